@@ -1,0 +1,1 @@
+// The built-in configuration: identity, main window, content security policy, permission set.

@@ -1,0 +1,114 @@
+#include "lib/catalogue.hpp"
+
+#include <exception>
+
+namespace vm {
+
+namespace {
+
+using A = const CommandArgs&;
+using E = const CommandEnv&;
+constexpr ArgKind T = ArgKind::Text;
+constexpr ArgKind O = ArgKind::OptionalText;
+constexpr RunsAs Task = RunsAs::Task;
+constexpr RunsAs Now = RunsAs::Immediate;
+
+Answer not_built(const char* name) { return fail(std::string("Command ") + name + " is not available in this build"); }
+
+}  // namespace
+
+const std::vector<CommandSpec>& command_catalogue() {
+  // name, argument keys in read order, injected values, how it runs, handler.
+  static const std::vector<CommandSpec> table = {
+      {"detect_minecraft_dir", {}, kNone, Task, [](A, E) { return not_built("detect_minecraft_dir"); }},
+      {"detect_fabric_dir", {}, kNone, Task, [](A, E) { return not_built("detect_fabric_dir"); }},
+      {"open_minecraft_dir", {}, kNone, Task, [](A, E) { return not_built("open_minecraft_dir"); }},
+      {"launch_minecraft", {{"profileId", O}}, kNone, Task, [](A, E) { return not_built("launch_minecraft"); }},
+      {"list_installed_mods", {}, kNone, Task, [](A, E) { return not_built("list_installed_mods"); }},
+      {"install_mod", {{"sourcePath", T}, {"modFilename", T}}, kNone, Task, [](A, E) { return not_built("install_mod"); }},
+      {"uninstall_mod", {{"modFilename", T}}, kNone, Task, [](A, E) { return not_built("uninstall_mod"); }},
+      {"toggle_mod", {{"modFilename", T}}, kNone, Task, [](A, E) { return not_built("toggle_mod"); }},
+      {"install_preset_mod", {}, kApp, Task, [](A, E) { return not_built("install_preset_mod"); }},
+      {"is_preset_installed", {}, kNone, Task, [](A, E) { return not_built("is_preset_installed"); }},
+      {"check_preset_health", {}, kNone, Task, [](A, E) { return not_built("check_preset_health"); }},
+      {"get_mc_profile", {}, kNone, Now, [](A, E) { return Answer(json::OJson(nullptr)); }},
+      {"logout_mc_profile", {}, kNone, Now, [](A, E) { return not_built("logout_mc_profile"); }},
+      {"microsoft_login", {}, kApp | kHttp, Task, [](A, E) { return not_built("microsoft_login"); }},
+      {"search_modrinth", {{"query", T}, {"gameVersion", O}, {"loader", O}}, kHttp, Task, [](A, E) { return not_built("search_modrinth"); }},
+      {"get_modrinth_versions", {{"projectId", T}, {"gameVersion", O}, {"loader", O}}, kHttp, Task, [](A, E) { return not_built("get_modrinth_versions"); }},
+      {"download_modrinth_mod", {{"url", T}, {"filename", T}}, kHttp, Task, [](A, E) { return not_built("download_modrinth_mod"); }},
+      {"check_perf_mods", {}, kHttp, Task, [](A, E) { return not_built("check_perf_mods"); }},
+      {"install_perf_mod", {{"slug", T}, {"gameVersion", T}}, kHttp, Task, [](A, E) { return not_built("install_perf_mod"); }},
+      {"get_marketplace_mods", {}, kHttp, Task, [](A, E) { return not_built("get_marketplace_mods"); }},
+      {"download_marketplace_mod", {{"modId", T}}, kHttp, Task, [](A, E) { return not_built("download_marketplace_mod"); }},
+      {"publish_mod", {{"filePath", T}, {"name", T}, {"description", T}, {"modType", T}, {"author", T}}, kHttp, Task, [](A, E) { return not_built("publish_mod"); }},
+      {"download_mod", {{"url", T}, {"filename", T}}, kHttp, Task, [](A, E) { return not_built("download_mod"); }},
+  };
+  return table;
+}
+
+const CommandSpec* find_command(const std::string& name) {
+  for (const CommandSpec& spec : command_catalogue())
+    if (name == spec.name) return &spec;
+  return nullptr;
+}
+
+std::string command_not_found_text(const std::string& name) { return "Command " + name + " not found"; }
+
+Result<CommandArgs> read_command_args(const CommandSpec& spec, const json::Json& payload) {
+  std::vector<std::optional<std::string>> values;
+  values.reserve(spec.args.size());
+  for (const ArgSpec& arg : spec.args) {
+    auto reject = [&](const std::string& reason) {
+      return fail(std::string("invalid args `") + arg.key + "` for command `" + spec.name + "`: " + reason);
+    };
+    const json::Json* value = nullptr;
+    if (payload.is_object()) {
+      auto it = payload.find(arg.key);
+      if (it != payload.end()) value = &*it;
+    }
+    if (arg.kind == ArgKind::OptionalText && (!value || value->is_null())) {
+      values.emplace_back(std::nullopt);
+      continue;
+    }
+    if (!value) return reject(std::string("command ") + spec.name + " missing required key " + arg.key);
+    auto text = json::as_string(*value);
+    if (!text) return reject(text.error());
+    values.emplace_back(std::move(*text));
+  }
+  return CommandArgs(std::move(values));
+}
+
+namespace {
+
+Answer run_command(const CommandSpec& spec, const json::Json& payload, const AppState& state) {
+  auto args = read_command_args(spec, payload);
+  if (!args) return fail(args.error());
+  CommandEnv env{state.settings, state.http, state.app};
+  try {
+    return spec.handler(*args, env);
+  } catch (const std::exception& e) {
+    return fail(e.what());
+  } catch (...) {
+    return fail("background task failed");
+  }
+}
+
+}  // namespace
+
+bool dispatch_command(const AppState& state, const std::string& name, const json::Json& payload, Responder respond) {
+  const CommandSpec* spec = find_command(name);
+  if (!spec) return false;
+  if (spec->runs_as == RunsAs::Immediate) {
+    respond(run_command(*spec, payload, state));
+    return true;
+  }
+  // The state outlives every task: it lives as long as the process.
+  state.runtime->spawn([spec, payload, &state, respond = std::move(respond)]() mutable {
+    Answer answer = run_command(*spec, payload, state);
+    run_on_main([respond = std::move(respond), answer = std::move(answer)]() mutable { respond(std::move(answer)); });
+  });
+  return true;
+}
+
+}  // namespace vm
