@@ -1,0 +1,159 @@
+import { fireEvent, render, screen, waitFor, within } from "@testing-library/react";
+import userEvent from "@testing-library/user-event";
+import { describe, expect, it, vi } from "vitest";
+import { deferred, installFakeBridge, type FakeAnswer } from "./test/fakeBridge";
+import type { ModInfo } from "./lib/types";
+import App from "./App";
+
+const mod = (filename: string): ModInfo => ({ filename, size: 1, last_modified: 0, enabled: true });
+
+function start(table: Record<string, FakeAnswer> = {}, onboarded = true) {
+  if (onboarded) localStorage.setItem("vm:onboarding.complete", "true");
+  const bridge = installFakeBridge({
+    detect_minecraft_dir: "/home/me/.minecraft",
+    detect_fabric_dir: true,
+    list_installed_mods: [],
+    get_mc_profile: null,
+    check_preset_health: { fabric_api_installed: true, needs_repair: false, preset_installed: true },
+    ...table,
+  });
+  render(<App />);
+  return { bridge, user: userEvent.setup() };
+}
+
+const currentNav = () => screen.getByRole("navigation", { name: "Main" }).querySelector('[aria-current="page"]')?.textContent;
+
+describe("App start-up and navigation", () => {
+  it.each([
+    ["publish", "Publish"],
+    ["my-mods", "My Mods"],
+    ["nonsense", "Home"],
+  ])("reopens the stored page %s", async (stored, label) => {
+    localStorage.setItem("app:currentPage", stored);
+    start();
+    await waitFor(() => expect(currentNav()).toBe(label));
+    expect(localStorage.getItem("app:currentPage")).toBe(stored === "nonsense" ? "dashboard" : stored);
+  });
+
+  it("fills the shell from the three start-up calls and logs failures", async () => {
+    const log = vi.spyOn(console, "error").mockImplementation(() => undefined);
+    start({ detect_fabric_dir: new Error("no home"), list_installed_mods: [mod("a.jar")] });
+    expect(await screen.findByText("1 mod")).toBeTruthy();
+    await waitFor(() => expect(log).toHaveBeenCalledWith("detectFabricDir failed:", expect.any(Error)));
+    expect(screen.getByText("Fabric loader not installed — Minecraft won't launch")).toBeTruthy();
+    log.mockRestore();
+  });
+
+  it("hides the Fabric banner without a game directory and sends its button to Settings", async () => {
+    const dir = deferred<string>();
+    const { user } = start({ detect_minecraft_dir: () => dir.promise, detect_fabric_dir: false });
+    expect(await screen.findByText("0 mods")).toBeTruthy();
+    expect(screen.queryByText(/Fabric loader not installed/)).toBeNull();
+    dir.resolve("/home/me/.minecraft");
+    await user.click(await screen.findByRole("button", { name: "Install in Settings" }));
+    await waitFor(() => expect(localStorage.getItem("app:currentPage")).toBe("settings"));
+  });
+
+  it("moves between views with the sidebar", async () => {
+    const { user } = start();
+    await user.click(screen.getByRole("button", { name: "My Mods" }));
+    expect(await screen.findByRole("heading", { name: "My mods" })).toBeTruthy();
+    expect(localStorage.getItem("app:currentPage")).toBe("my-mods");
+  });
+});
+
+describe("command palette", () => {
+  it("opens and closes with Control or Meta and k, not with a capital K", async () => {
+    start();
+    fireEvent.keyDown(document, { key: "k", ctrlKey: true });
+    expect(screen.getByRole("dialog", { name: "Command palette" })).toBeTruthy();
+    fireEvent.keyDown(document, { key: "k", metaKey: true });
+    expect(screen.queryByRole("dialog", { name: "Command palette" })).toBeNull();
+    fireEvent.keyDown(document, { key: "K", ctrlKey: true, shiftKey: true });
+    expect(screen.queryByRole("dialog", { name: "Command palette" })).toBeNull();
+  });
+
+  it("filters, moves the selection with the arrows and runs the entry with Enter", async () => {
+    const { user } = start();
+    fireEvent.keyDown(document, { key: "k", ctrlKey: true });
+    const field = screen.getByPlaceholderText("Search commands...");
+    await waitFor(() => expect(document.activeElement).toBe(field));
+    await user.type(field, "mod");
+    const options = () => screen.getAllByRole("option");
+    expect(options().map((o) => o.textContent)).toEqual([
+      "My ModsManage installed modsPage",
+      "ProfilesSwitch mod profilesPage",
+      "Browse ModsDiscover and installPage",
+      "Publish ModShare your creationsPage",
+      "Mod CreatorCode your own modsPage",
+    ]);
+    await user.keyboard("{ArrowUp}{ArrowDown}{ArrowDown}");
+    expect(options()[2].getAttribute("aria-selected")).toBe("true");
+    await user.type(field, "x");
+    expect(screen.getByText("No results found")).toBeTruthy();
+    await user.keyboard("{Enter}");
+    expect(screen.getByRole("dialog", { name: "Command palette" })).toBeTruthy();
+    await user.keyboard("{Backspace}{ArrowDown}{Enter}");
+    expect(screen.queryByRole("dialog", { name: "Command palette" })).toBeNull();
+    await waitFor(() => expect(localStorage.getItem("app:currentPage")).toBe("profiles"));
+  });
+
+  it("closes on Escape and on the backdrop but not inside the panel", async () => {
+    const { user } = start();
+    fireEvent.keyDown(document, { key: "k", ctrlKey: true });
+    await user.click(screen.getByRole("dialog", { name: "Command palette" }));
+    expect(screen.getByRole("dialog", { name: "Command palette" })).toBeTruthy();
+    await user.click(screen.getByTestId("palette-backdrop"));
+    expect(screen.queryByRole("dialog")).toBeNull();
+    fireEvent.keyDown(document, { key: "k", ctrlKey: true });
+    await user.keyboard("{Escape}");
+    expect(screen.queryByRole("dialog")).toBeNull();
+  });
+});
+
+describe("first-run overlay", () => {
+  it("walks through five steps and is stored as finished", async () => {
+    const { user } = start({}, false);
+    const dialog = await screen.findByRole("dialog", { name: "Welcome" });
+    expect(within(dialog).getByText("Welcome to Velmorinth")).toBeTruthy();
+    for (let i = 0; i < 4; i++) await user.click(within(dialog).getByRole("button", { name: /Next/ }));
+    expect(within(dialog).getByText("You're ready")).toBeTruthy();
+    expect(localStorage.getItem("vm:onboarding.complete")).toBeNull();
+    await user.click(within(dialog).getByRole("button", { name: /Get started/ }));
+    expect(screen.queryByRole("dialog", { name: "Welcome" })).toBeNull();
+    expect(localStorage.getItem("vm:onboarding.complete")).toBe("true");
+  });
+});
+
+describe("Launch button", () => {
+  it("shows that a launch runs and then its failure line until the next press", async () => {
+    const launch = deferred<string>();
+    const { bridge, user } = start({ launch_minecraft: () => launch.promise });
+    await user.click(screen.getByRole("button", { name: "Launch" }));
+    expect((screen.getByRole("button", { name: "Launching" }) as HTMLButtonElement).disabled).toBe(true);
+    launch.reject(new Error("No Fabric loader found. Please install Fabric first."));
+    expect((await screen.findByRole("alert")).textContent).toBe("Fabric not installed — install Fabric loader first");
+    bridge.answer("launch_minecraft", "Minecraft launched successfully");
+    await user.click(screen.getByRole("button", { name: "Launch" }));
+    await waitFor(() => expect(screen.queryByRole("alert")).toBeNull());
+    expect(bridge.callsOf("launch_minecraft")).toEqual([{ profileId: "performance" }, { profileId: "performance" }]);
+  });
+});
+
+describe("title bar", () => {
+  it("drags from the empty area, maximizes on a double click and leaves its buttons alone", async () => {
+    const { bridge, user } = start({
+      "window.start_dragging": null,
+      "window.toggle_maximize": null,
+      "window.minimize": null,
+    });
+    const bar = screen.getByTestId("title-bar");
+    const empty = bar.firstElementChild as HTMLElement;
+    fireEvent.mouseDown(empty, { button: 0, detail: 1 });
+    fireEvent.mouseDown(empty, { button: 2, detail: 1 });
+    fireEvent.mouseDown(empty, { button: 0, detail: 2 });
+    await user.click(within(bar).getByRole("button", { name: "Minimize" }));
+    const windowCalls = bridge.calls.map((c) => c.cmd).filter((c) => c.startsWith("window."));
+    expect(windowCalls).toEqual(["window.start_dragging", "window.toggle_maximize", "window.minimize"]);
+  });
+});

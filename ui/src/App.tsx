@@ -1,0 +1,97 @@
+import { Suspense, lazy, useCallback, useEffect, useState } from "react";
+import { detectFabricDir, detectMinecraftDir, listInstalledMods } from "./lib/commands";
+import { initialPage, toPageId, type PageId } from "./lib/pages";
+import { profileDisplayName, readActiveProfileId } from "./lib/profiles";
+import { STORAGE_KEYS, writeText } from "./lib/storage";
+import type { ModInfo } from "./lib/types";
+import BottomBar from "./shell/BottomBar";
+import CommandPalette from "./shell/CommandPalette";
+import FabricBanner from "./shell/FabricBanner";
+import LoadingFallback from "./shell/LoadingFallback";
+import OnboardingOverlay, { useOnboarding } from "./shell/OnboardingOverlay";
+import Sidebar from "./shell/Sidebar";
+import TitleBar from "./shell/TitleBar";
+import Dashboard from "./views/Dashboard";
+import MyMods from "./views/MyMods";
+
+const Profiles = lazy(() => import("./views/Profiles"));
+const BrowseMods = lazy(() => import("./views/BrowseMods"));
+const PublishMod = lazy(() => import("./views/PublishMod"));
+const Settings = lazy(() => import("./views/Settings"));
+const ModCreator = lazy(() => import("./views/ModCreator"));
+
+/** Shell start-up: three independent calls; a failure keeps the default and is logged. */
+function useStartupState() {
+  const [mcDir, setMcDir] = useState("");
+  const [fabricInstalled, setFabricInstalled] = useState(false);
+  const [mods, setMods] = useState<ModInfo[]>([]);
+
+  useEffect(() => {
+    detectMinecraftDir().then(setMcDir, (e: unknown) => console.error("detectMinecraftDir failed:", e));
+    detectFabricDir().then(setFabricInstalled, (e: unknown) => console.error("detectFabricDir failed:", e));
+    listInstalledMods().then(setMods, (e: unknown) => console.error("listInstalledMods failed:", e));
+  }, []);
+
+  return { mcDir, fabricInstalled, mods };
+}
+
+export default function App() {
+  const [page, setPage] = useState<PageId>(initialPage);
+  const [paletteOpen, setPaletteOpen] = useState(false);
+  const { mcDir, fabricInstalled, mods } = useStartupState();
+  const { showOnboarding, complete } = useOnboarding();
+
+  const navigate = useCallback((target: string) => setPage(toPageId(target)), []);
+  const closePalette = useCallback(() => setPaletteOpen(false), []);
+
+  useEffect(() => {
+    writeText(STORAGE_KEYS.currentPage, page);
+  }, [page]);
+
+  useEffect(() => {
+    const onKey = (e: KeyboardEvent) => {
+      if (e.key === "k" && (e.ctrlKey || e.metaKey)) {
+        e.preventDefault();
+        setPaletteOpen((open) => !open);
+      }
+    };
+    document.addEventListener("keydown", onKey);
+    return () => document.removeEventListener("keydown", onKey);
+  }, []);
+
+  const activeProfileName = profileDisplayName(readActiveProfileId());
+
+  return (
+    <div className="flex h-screen w-screen flex-col overflow-hidden bg-surface-base">
+      <TitleBar />
+      <div className="flex min-h-0 flex-1">
+        <Sidebar currentPage={page} onNavigate={navigate} />
+        <div className="flex min-w-0 flex-1 flex-col bg-surface-main">
+          {!fabricInstalled && mcDir !== "" && <FabricBanner onNavigate={navigate} />}
+          <main className="min-h-0 flex-1 overflow-y-auto p-8 lg:p-10">
+            <Suspense fallback={<LoadingFallback />}>
+              {page === "dashboard" && (
+                <Dashboard
+                  mcDir={mcDir}
+                  fabricInstalled={fabricInstalled}
+                  mods={mods}
+                  activeProfileName={activeProfileName}
+                  onNavigate={navigate}
+                />
+              )}
+              {page === "my-mods" && <MyMods />}
+              {page === "profiles" && <Profiles mods={mods} />}
+              {page === "browse" && <BrowseMods />}
+              {page === "publish" && <PublishMod />}
+              {page === "mod-creator" && <ModCreator />}
+              {page === "settings" && <Settings />}
+            </Suspense>
+          </main>
+          <BottomBar fabricOk={fabricInstalled} modsCount={mods.length} />
+        </div>
+      </div>
+      {paletteOpen && <CommandPalette onNavigate={navigate} onClose={closePalette} />}
+      {showOnboarding && <OnboardingOverlay onComplete={complete} />}
+    </div>
+  );
+}

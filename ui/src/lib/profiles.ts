@@ -1,0 +1,132 @@
+// Mod profiles: the record, the built-in set and the stored list.
+// Part of the main script so the built-in times are those of the page's start.
+import { STORAGE_KEYS, readJson, readText, writeJson } from "./storage";
+
+export type ProfileIcon = "cube" | "zap" | "compass" | "palette" | "swords";
+
+export interface Profile {
+  id: string;
+  name: string;
+  description: string;
+  modFilenames: string[];
+  icon: ProfileIcon | string;
+  color: string;
+  createdAt: number;
+  lastUsed: number;
+}
+
+export const DEFAULT_ACTIVE_PROFILE_ID = "performance";
+
+/** Profile ids whose mod lists the native launch knows itself. */
+export const BUILT_IN_PROFILE_IDS = ["default", "performance", "pvp"] as const;
+
+export function isBuiltInProfileId(id: string): boolean {
+  return (BUILT_IN_PROFILE_IDS as readonly string[]).includes(id);
+}
+
+const loadedAt = Date.now();
+
+const builtInTemplate: readonly Profile[] = [
+  {
+    id: "default",
+    name: "Default",
+    description: "Bare vanilla experience",
+    modFilenames: [],
+    icon: "cube",
+    color: "#52525b",
+    createdAt: loadedAt,
+    lastUsed: loadedAt,
+  },
+  {
+    id: "performance",
+    name: "Performance",
+    description: "Maximum FPS with optimization mods",
+    modFilenames: ["sodium.jar", "lithium.jar", "ferritecore.jar", "modernfix.jar", "starlight.jar"],
+    icon: "zap",
+    color: "#a3e635",
+    createdAt: loadedAt - 1000,
+    lastUsed: loadedAt - 1000,
+  },
+  {
+    id: "pvp",
+    name: "PvP",
+    description: "Competitive PvP modpack",
+    modFilenames: ["sodium.jar", "tessalin-hud.jar", "lithium.jar"],
+    icon: "swords",
+    color: "#ef4444",
+    createdAt: loadedAt - 4000,
+    lastUsed: loadedAt - 4000,
+  },
+];
+
+/** Fresh copies of the built-in profiles; their times are fixed for this run of the page. */
+export function builtInProfiles(): Profile[] {
+  return builtInTemplate.map((p) => ({ ...p, modFilenames: [...p.modFilenames] }));
+}
+
+/** "profile_" + milliseconds + "_" + four base-36 characters. */
+export function generateProfileId(now: number = Date.now(), random: number = Math.random()): string {
+  const digits = random.toString(36).split(".")[1] ?? "";
+  return `profile_${now}_${digits.slice(0, 4)}`;
+}
+
+function isStringArray(v: unknown): v is string[] {
+  return Array.isArray(v) && v.every((s) => typeof s === "string");
+}
+
+/** A stored element is usable when it has at least an id, a name and a file list. */
+function toProfile(v: unknown): Profile | null {
+  if (typeof v !== "object" || v === null || Array.isArray(v)) return null;
+  const r = v as Record<string, unknown>;
+  if (typeof r.id !== "string" || typeof r.name !== "string" || !isStringArray(r.modFilenames)) return null;
+  const num = (x: unknown) => (typeof x === "number" && Number.isFinite(x) ? x : 0);
+  return {
+    id: r.id,
+    name: r.name,
+    description: typeof r.description === "string" ? r.description : "",
+    modFilenames: [...r.modFilenames],
+    icon: typeof r.icon === "string" ? r.icon : "cube",
+    color: typeof r.color === "string" ? r.color : "#52525b",
+    createdAt: num(r.createdAt),
+    lastUsed: num(r.lastUsed),
+  };
+}
+
+/** Parses a stored profile list; null when it is not a non-empty list of profiles. */
+export function parseProfiles(value: unknown): Profile[] | null {
+  if (!Array.isArray(value) || value.length === 0) return null;
+  const out: Profile[] = [];
+  for (const item of value) {
+    const p = toProfile(item);
+    if (!p) return null;
+    out.push(p);
+  }
+  return out;
+}
+
+/** The stored list, or the built-in profiles when it is absent, empty or unreadable. */
+export function loadProfiles(): Profile[] {
+  const stored = readJson(STORAGE_KEYS.profiles);
+  return (stored.ok && parseProfiles(stored.value)) || builtInProfiles();
+}
+
+export function saveProfiles(profiles: Profile[]): void {
+  writeJson(STORAGE_KEYS.profiles, profiles);
+}
+
+/** The active profile id as stored (plain text), "performance" when absent or empty. */
+export function readActiveProfileId(): string {
+  return readText(STORAGE_KEYS.activeProfileId) || DEFAULT_ACTIVE_PROFILE_ID;
+}
+
+/** The profile of the id, else the first of the list. */
+export function findActiveProfile(profiles: Profile[], activeId: string): Profile | undefined {
+  return profiles.find((p) => p.id === activeId) ?? profiles[0];
+}
+
+/** Name shown for the active profile outside the Profiles view. */
+export function profileDisplayName(id: string): string {
+  if (id === "performance") return "Performance";
+  if (id === "pvp") return "PvP";
+  return "Default";
+}

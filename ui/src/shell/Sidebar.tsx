@@ -1,0 +1,66 @@
+import { Box, CodeXml, Globe, House, Layers, Settings, Upload, type LucideIcon } from "lucide-react";
+import type { Navigate, PageId } from "../lib/pages";
+
+export interface NavItem {
+  page: PageId;
+  label: string;
+  icon: LucideIcon;
+}
+
+export const navItems: NavItem[] = [
+  { page: "dashboard", label: "Home", icon: House },
+  { page: "my-mods", label: "My Mods", icon: Box },
+  { page: "profiles", label: "Profiles", icon: Layers },
+  { page: "mod-creator", label: "Create", icon: CodeXml },
+  { page: "browse", label: "Browse", icon: Globe },
+  { page: "publish", label: "Publish", icon: Upload },
+  { page: "settings", label: "Settings", icon: Settings },
+];
+
+export interface SidebarProps {
+  currentPage: PageId;
+  onNavigate: Navigate;
+}
+
+export default function Sidebar({ currentPage, onNavigate }: SidebarProps) {
+  return (
+    <nav
+      aria-label="Main"
+      className="group/rail relative z-20 flex h-full w-[var(--sidebar-width)] shrink-0 flex-col overflow-hidden border-r border-white/5 bg-[#050508] transition-[width] duration-200 ease-out hover:w-[var(--sidebar-expanded)]"
+    >
+      <div className="flex h-[72px] shrink-0 items-center pl-4">
+        <div className="flex h-9 w-9 shrink-0 items-center justify-center rounded-full bg-lime/15 text-sm font-black text-lime">
+          V
+        </div>
+      </div>
+      <div className="flex flex-col gap-1">
+        {navItems.map(({ page, label, icon: Icon }) => {
+          const active = page === currentPage;
+          return (
+            <button
+              key={page}
+              type="button"
+              title={label}
+              aria-current={active ? "page" : undefined}
+              onClick={() => onNavigate(page)}
+              className={`flex h-11 w-full items-center border-l-[3px] pl-[21px] text-left transition-colors ${
+                active
+                  ? "border-lime bg-[rgba(132,204,22,0.06)] text-white"
+                  : "border-transparent text-text-muted hover:bg-white/[0.03] hover:text-white"
+              }`}
+            >
+              <Icon
+                size={20}
+                strokeWidth={active ? 2.2 : 1.5}
+                className={`shrink-0 ${active ? "text-lime" : ""}`}
+              />
+              <span className="ml-3 hidden whitespace-nowrap text-[13px] font-medium group-hover/rail:inline">
+                {label}
+              </span>
+            </button>
+          );
+        })}
+      </div>
+    </nav>
+  );
+}

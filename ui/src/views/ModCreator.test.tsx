@@ -1,0 +1,256 @@
+import { act, fireEvent, render, screen, within } from "@testing-library/react";
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
+import { EditorView } from "@uiw/react-codemirror";
+import ModCreator from "./ModCreator";
+import { installFakeBridge, type FakeBridge } from "../test/fakeBridge";
+
+let bridge: FakeBridge;
+
+beforeAll(() => {
+  // jsdom does no layout; give the editor's text measurements empty boxes instead of a crash.
+  const emptyRect = { x: 0, y: 0, width: 0, height: 0, top: 0, left: 0, right: 0, bottom: 0, toJSON: () => ({}) };
+  if (!Range.prototype.getClientRects) {
+    Range.prototype.getClientRects = () => [] as unknown as DOMRectList;
+    Range.prototype.getBoundingClientRect = () => emptyRect as DOMRect;
+  }
+});
+
+beforeEach(() => {
+  bridge = installFakeBridge();
+});
+
+afterEach(() => {
+  // The view lives in memory only: nothing it does may reach the native side.
+  expect(bridge.calls).toEqual([]);
+  vi.useRealTimers();
+});
+
+const tree = () => screen.getByRole("tree", { name: "Project files" });
+const treeNames = () => within(tree()).getAllByRole("treeitem").map((row) => row.textContent);
+const tabNames = () =>
+  within(screen.getByRole("tablist", { name: "Open files" }))
+    .queryAllByRole("tab")
+    .map((tab) => tab.textContent);
+const problems = () => screen.getByRole("complementary", { name: "Problems" });
+const statusBar = () => screen.getByRole("contentinfo", { name: "Status bar" });
+const row = (name: string) => within(tree()).getByText(name).closest('[role="treeitem"]') as HTMLElement;
+const tab = (name: string) =>
+  within(screen.getByRole("tablist")).getByText(name).closest('[role="tab"]') as HTMLElement;
+const diagnosticsButton = () => screen.getByRole("button", { name: /^(\d+ (error|warning)s?|Clean)$/ });
+const editorView = () => {
+  const view = EditorView.findFromDOM(document.querySelector(".cm-editor") as HTMLElement);
+  if (!view) throw new Error("no editor");
+  return view;
+};
+const editorText = () => editorView().state.doc.toString();
+
+/** Right-clicks an element and lets the menu start listening for outside presses. */
+function openMenuOn(element: Element) {
+  fireEvent.contextMenu(element, { clientX: 40, clientY: 50 });
+  act(() => {
+    vi.advanceTimersByTime(10);
+  });
+  return screen.getByRole("menu");
+}
+
+describe("Mod Creator view", () => {
+  it("opens on the starter project with MyMod.java and its one problem", () => {
+    render(<ModCreator />);
+    expect(treeNames()).toEqual(["src", "main", "java", "MyMod.java", "resources", "fabric.mod.json"]);
+    expect(tabNames()).toEqual(["MyMod.java", "fabric.mod.json"]);
+    expect(tab("MyMod.java").getAttribute("aria-selected")).toBe("true");
+
+    const rows = within(problems()).getAllByRole("listitem");
+    expect(rows).toHaveLength(1);
+    expect(rows[0].textContent).toContain("Missing semicolon");
+    expect(rows[0].textContent).toContain("Ln 22, Col 18");
+    expect(diagnosticsButton().textContent).toContain("1 error");
+    expect(statusBar().textContent).toContain("Java");
+    expect(editorText()).toContain("Registry.register(");
+  });
+
+  it("shows no diagnostics for fabric.mod.json", () => {
+    render(<ModCreator />);
+    fireEvent.click(tab("fabric.mod.json"));
+    expect(diagnosticsButton().textContent).toContain("Clean");
+    expect(within(problems()).queryAllByRole("listitem")).toEqual([]);
+    expect(within(problems()).getByTestId("problems-summary").textContent).toContain("OK");
+    expect(statusBar().textContent).toContain("JSON");
+    expect(statusBar().textContent).toContain("No issues");
+    expect(editorText()).toContain('"schemaVersion": 1');
+  });
+
+  it("reports the build result after the wait and shows a hidden problems panel", () => {
+    vi.useFakeTimers();
+    window.localStorage.setItem("modcreator:showDiagnostics", "false");
+    render(<ModCreator />);
+    expect(screen.queryByRole("complementary", { name: "Problems" })).toBeNull();
+
+    fireEvent.click(screen.getByRole("button", { name: "Build" }));
+    const building = screen.getByRole("button", { name: "Building…" });
+    expect((building as HTMLButtonElement).disabled).toBe(true);
+
+    act(() => {
+      vi.advanceTimersByTime(600);
+    });
+    expect(screen.getByRole("status").textContent).toContain("Build failed — 1 error");
+    expect((screen.getByRole("button", { name: "Build" }) as HTMLButtonElement).disabled).toBe(false);
+    expect(problems()).toBeTruthy();
+    expect(window.localStorage.getItem("modcreator:showDiagnostics")).toBe("true");
+
+    fireEvent.click(screen.getByRole("button", { name: "Dismiss build result" }));
+    expect(screen.queryByRole("status")).toBeNull();
+  });
+
+  it("creates a new file, opens it and renames it in place", () => {
+    render(<ModCreator />);
+    fireEvent.click(within(screen.getByRole("navigation", { name: "Explorer" })).getByTitle("New file"));
+
+    const input = screen.getByRole("textbox", { name: "Name" }) as HTMLInputElement;
+    expect(input.value).toBe("NewFile6.java");
+    expect(document.activeElement).toBe(input);
+    expect([input.selectionStart, input.selectionEnd]).toEqual([0, "NewFile6.java".length]);
+    expect(tabNames()).toEqual(["MyMod.java", "fabric.mod.json", "NewFile6.java"]);
+    expect(tab("NewFile6.java").getAttribute("aria-selected")).toBe("true");
+    expect(within(problems()).queryAllByRole("listitem")).toEqual([]);
+    expect(diagnosticsButton().textContent).toContain("Clean");
+
+    fireEvent.change(input, { target: { value: "settings.json" } });
+    fireEvent.keyDown(input, { key: "Enter" });
+    expect(screen.queryByRole("textbox", { name: "Name" })).toBeNull();
+    expect(tabNames()).toContain("settings.json");
+    expect(statusBar().textContent).toContain("JSON");
+  });
+
+  it("keeps the old name when renaming is cancelled or blank", () => {
+    vi.useFakeTimers();
+    render(<ModCreator />);
+    fireEvent.click(within(openMenuOn(row("MyMod.java"))).getByRole("menuitem", { name: "Rename" }));
+    let input = screen.getByRole("textbox", { name: "Name" });
+    fireEvent.change(input, { target: { value: "Other.java" } });
+    fireEvent.keyDown(input, { key: "Escape" });
+    expect(treeNames()).toContain("MyMod.java");
+
+    fireEvent.click(within(openMenuOn(row("MyMod.java"))).getByRole("menuitem", { name: "Rename" }));
+    input = screen.getByRole("textbox", { name: "Name" });
+    fireEvent.change(input, { target: { value: "   " } });
+    fireEvent.blur(input);
+    expect(treeNames()).toContain("MyMod.java");
+  });
+
+  it("offers menu items by target and closes on Escape and outside presses", () => {
+    vi.useFakeTimers();
+    render(<ModCreator />);
+    const items = (menu: HTMLElement) => within(menu).getAllByRole("menuitem").map((i) => i.textContent);
+
+    expect(items(openMenuOn(tree()))).toEqual(["New File", "New Folder"]);
+    fireEvent.keyDown(document, { key: "Escape" });
+    expect(screen.queryByRole("menu")).toBeNull();
+
+    expect(items(openMenuOn(row("fabric.mod.json")))).toEqual(["Rename", "Delete"]);
+    fireEvent.mouseDown(statusBar());
+    expect(screen.queryByRole("menu")).toBeNull();
+
+    expect(items(openMenuOn(row("java")))).toEqual(["New File", "New Folder", "Rename", "Delete"]);
+  });
+
+  it("deleting src empties the project and falls back to the starter text", () => {
+    vi.useFakeTimers();
+    render(<ModCreator />);
+    fireEvent.click(within(openMenuOn(row("src"))).getByRole("menuitem", { name: "Delete" }));
+    expect(within(tree()).queryAllByRole("treeitem")).toEqual([]);
+    expect(tabNames()).toEqual([]);
+    expect(editorText()).toContain("Registry.register(");
+    expect(diagnosticsButton().textContent).toContain("1 error");
+
+    fireEvent.click(screen.getByRole("button", { name: "Build" }));
+    act(() => {
+      vi.advanceTimersByTime(600);
+    });
+    expect(screen.getByRole("status").textContent).toContain("Build succeeded — no issues found");
+  });
+
+  it("stores editor changes in the open file and checks them again", () => {
+    render(<ModCreator />);
+    const view = editorView();
+    act(() => {
+      view.dispatch({ changes: { from: view.state.doc.length, insert: "}\n" } });
+    });
+    expect(diagnosticsButton().textContent).toContain("2 errors");
+    expect(problems().textContent).toContain("Extra closing brace — 1 '}' without matching '{'");
+
+    fireEvent.click(tab("fabric.mod.json"));
+    fireEvent.click(tab("MyMod.java"));
+    expect(diagnosticsButton().textContent).toContain("2 errors");
+    expect(editorText()).toMatch(/\n}\n}\n$/);
+  });
+
+  it("the x on a tab removes the file and opens the next one", () => {
+    render(<ModCreator />);
+    fireEvent.click(within(tab("MyMod.java")).getByRole("button", { name: "Delete MyMod.java" }));
+    expect(tabNames()).toEqual(["fabric.mod.json"]);
+    expect(treeNames()).not.toContain("MyMod.java");
+    expect(tab("fabric.mod.json").getAttribute("aria-selected")).toBe("true");
+  });
+
+  it("moves a file by drag and drop and refuses a folder into its own child", () => {
+    render(<ModCreator />);
+    const drag = (from: string, to: string) => {
+      const data = new Map<string, string>();
+      const dataTransfer = {
+        setData: (t: string, v: string) => data.set(t, v),
+        getData: (t: string) => data.get(t) ?? "",
+        setDragImage: () => {},
+        effectAllowed: "",
+        dropEffect: "",
+      };
+      fireEvent.dragStart(row(from), { dataTransfer });
+      fireEvent.dragOver(row(to), { dataTransfer });
+      fireEvent.drop(row(to), { dataTransfer });
+    };
+
+    drag("main", "java");
+    expect(treeNames()).toEqual(["src", "main", "java", "MyMod.java", "resources", "fabric.mod.json"]);
+
+    drag("MyMod.java", "resources");
+    expect(treeNames()).toEqual(["src", "main", "java", "resources", "fabric.mod.json", "MyMod.java"]);
+    expect(row("MyMod.java").style.paddingLeft).toBe("56px");
+  });
+
+  it("toggles folders, both panels and the font size within 10..24", () => {
+    window.localStorage.setItem("modcreator:fontSize", "24");
+    render(<ModCreator />);
+    fireEvent.click(row("main"));
+    expect(treeNames()).toEqual(["src", "main"]);
+
+    const size = screen.getByLabelText("Font size");
+    fireEvent.click(screen.getByTitle("Increase font size"));
+    expect(size.textContent).toContain("24");
+    fireEvent.click(screen.getByTitle("Decrease font size"));
+    expect(size.textContent).toContain("23");
+    expect(window.localStorage.getItem("modcreator:fontSize")).toBe("23");
+
+    fireEvent.click(diagnosticsButton());
+    expect(screen.queryByRole("complementary", { name: "Problems" })).toBeNull();
+    expect(window.localStorage.getItem("modcreator:showDiagnostics")).toBe("false");
+
+    fireEvent.click(screen.getByTitle("Toggle file explorer"));
+    expect(screen.queryByRole("tree")).toBeNull();
+    expect(window.localStorage.getItem("modcreator:showFileTree")).toBe("false");
+  });
+
+  it("keeps the browser's context menu closed inside the view only", () => {
+    render(
+      <>
+        <ModCreator />
+        <p>outside</p>
+      </>,
+    );
+    const inside = new MouseEvent("contextmenu", { bubbles: true, cancelable: true });
+    statusBar().dispatchEvent(inside);
+    expect(inside.defaultPrevented).toBe(true);
+    const outside = new MouseEvent("contextmenu", { bubbles: true, cancelable: true });
+    screen.getByText("outside").dispatchEvent(outside);
+    expect(outside.defaultPrevented).toBe(false);
+  });
+});

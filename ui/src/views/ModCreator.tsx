@@ -1,0 +1,95 @@
+import { useEffect } from "react";
+import { useLocalStorage } from "../lib/useLocalStorage";
+import { decreasedFontSize, increasedFontSize } from "../lib/modCreatorView";
+import CodeEditor from "./modcreator/CodeEditor";
+import FileTree from "./modcreator/FileTree";
+import FileTreeContextMenu from "./modcreator/FileTreeContextMenu";
+import ProblemsPanel from "./modcreator/ProblemsPanel";
+import StatusBar from "./modcreator/StatusBar";
+import Toolbar from "./modcreator/Toolbar";
+import BuildStrip from "./modcreator/BuildStrip";
+import { useModCreator } from "./modcreator/useModCreator";
+
+const isBoolean = (v: unknown): v is boolean => typeof v === "boolean";
+// Anything but a finite number would end up as "NaNpx" and be stored back as null.
+const isFiniteNumber = (v: unknown): v is number => typeof v === "number" && Number.isFinite(v);
+
+/** Keeps the browser's own context menu out of the editor view. */
+function useSuppressContextMenu() {
+  useEffect(() => {
+    const onContextMenu = (e: MouseEvent) => {
+      if (e.target instanceof Element && e.target.closest("[data-mod-creator]")) e.preventDefault();
+    };
+    document.addEventListener("contextmenu", onContextMenu);
+    return () => document.removeEventListener("contextmenu", onContextMenu);
+  }, []);
+}
+
+export default function ModCreator() {
+  const [showFileTree, setShowFileTree] = useLocalStorage("modcreator:showFileTree", true, isBoolean);
+  const [showDiagnostics, setShowDiagnostics] = useLocalStorage("modcreator:showDiagnostics", true, isBoolean);
+  const [fontSize, setFontSize] = useLocalStorage("modcreator:fontSize", 13, isFiniteNumber);
+  const mc = useModCreator(showDiagnostics, setShowDiagnostics);
+  useSuppressContextMenu();
+
+  const files = mc.project.filter((e) => !e.isFolder);
+  const currentIsFile = !mc.current.isFolder;
+
+  return (
+    <div
+      data-mod-creator
+      className="-m-6 flex h-[calc(100vh-var(--bottombar-height))] flex-col overflow-hidden bg-surface-base"
+    >
+      <Toolbar
+        files={files}
+        openFileId={mc.openFileId}
+        showFileTree={showFileTree}
+        fontSize={fontSize}
+        errors={mc.counts.errors}
+        warnings={mc.counts.warnings}
+        building={mc.building}
+        onToggleFileTree={() => setShowFileTree(!showFileTree)}
+        onOpen={mc.open}
+        onDelete={mc.remove}
+        onNewFile={() => mc.create(null, false)}
+        onFontDown={() => setFontSize(decreasedFontSize(fontSize))}
+        onFontUp={() => setFontSize(increasedFontSize(fontSize))}
+        onToggleDiagnostics={() => setShowDiagnostics(!showDiagnostics)}
+        onBuild={mc.runBuild}
+      />
+      {mc.buildResult !== null && <BuildStrip text={mc.buildResult} onClear={mc.clearBuildResult} />}
+      <div className="flex min-h-0 flex-1">
+        {showFileTree && (
+          <FileTree
+            project={mc.project}
+            openFileId={mc.openFileId}
+            renamingId={mc.renamingId}
+            onOpen={mc.open}
+            onToggleFolder={mc.toggle}
+            onRename={mc.rename}
+            onCancelRename={mc.cancelRename}
+            onMove={mc.move}
+            onCreate={(isFolder) => mc.create(null, isFolder)}
+            onContextMenu={mc.openContextMenu}
+          />
+        )}
+        <div className="flex min-w-0 flex-1 flex-col">
+          <div className="min-h-0 flex-1 overflow-hidden">
+            {currentIsFile && (
+              <CodeEditor
+                key={mc.openFileId}
+                value={mc.current.content}
+                language={mc.current.language}
+                fontSize={fontSize}
+                onChange={mc.edit}
+              />
+            )}
+          </div>
+          <StatusBar language={mc.current.language} errors={mc.counts.errors} warnings={mc.counts.warnings} />
+        </div>
+        {showDiagnostics && <ProblemsPanel diagnostics={mc.diagnostics} />}
+      </div>
+      <FileTreeContextMenu state={mc.contextMenu} onClose={mc.closeContextMenu} onAction={mc.onContextAction} />
+    </div>
+  );
+}

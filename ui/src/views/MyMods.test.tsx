@@ -1,0 +1,149 @@
+import { render, screen, waitFor, within } from "@testing-library/react";
+import userEvent from "@testing-library/user-event";
+import { describe, expect, it, vi } from "vitest";
+import { deferred, installFakeBridge } from "../test/fakeBridge";
+import type { ModInfo, PresetHealth } from "../lib/types";
+import MyMods from "./MyMods";
+
+const now = Math.floor(Date.now() / 1000);
+const mod = (filename: string, size = 2048): ModInfo => ({
+  filename,
+  size,
+  last_modified: now,
+  enabled: filename.endsWith(".jar"),
+});
+const health = (preset_installed: boolean, needs_repair: boolean): PresetHealth => ({
+  fabric_api_installed: !needs_repair,
+  needs_repair,
+  preset_installed,
+});
+
+function setup(table: Record<string, unknown>) {
+  const bridge = installFakeBridge({ check_preset_health: health(true, false), ...table });
+  render(<MyMods />);
+  return { bridge, user: userEvent.setup() };
+}
+
+describe("My Mods", () => {
+  it("lists the mods with name, version, size and state", async () => {
+    setup({ list_installed_mods: [mod("fabric-api-0.110.5+1.21.4.jar"), mod("sodium.jar.disabled", 2 * 1_048_576)] });
+    const api = await screen.findByRole("article", { name: "fabric api 0.110.5+1.21.4" });
+    expect(within(api).getByText("v0.110.5+1.21.4")).toBeTruthy();
+    expect(within(api).getByText("2.0 KB")).toBeTruthy();
+    expect(within(api).getByText("On")).toBeTruthy();
+    const sodium = screen.getByRole("article", { name: "sodium" });
+    expect(within(sodium).queryByText(/^v/)).toBeNull();
+    expect(within(sodium).getByText("Off")).toBeTruthy();
+    expect(screen.getByText("2 installed · 1 active")).toBeTruthy();
+  });
+
+  it("shows a failed load in the error box until dismissed", async () => {
+    const log = vi.spyOn(console, "error").mockImplementation(() => undefined);
+    const { user } = setup({ list_installed_mods: new Error("Could not find home directory") });
+    expect(await screen.findByText("Failed to load mods: Could not find home directory")).toBeTruthy();
+    expect(log).toHaveBeenCalledWith("Load mods error:", expect.any(Error));
+    expect(screen.getByText("No mods installed yet")).toBeTruthy();
+    expect(screen.queryByPlaceholderText("Filter mods...")).toBeNull();
+    await user.click(screen.getByRole("button", { name: "Dismiss" }));
+    expect(screen.queryByText(/Failed to load mods/)).toBeNull();
+    log.mockRestore();
+  });
+
+  it("reports a failed switch with the file name and reloads after a good one", async () => {
+    const log = vi.spyOn(console, "error").mockImplementation(() => undefined);
+    const { bridge, user } = setup({ list_installed_mods: [mod("iris.jar")], toggle_mod: new Error("No such file or directory (os error 2)") });
+    await user.click(await screen.findByRole("button", { name: "Disable iris" }));
+    expect(await screen.findByText("Failed to toggle iris.jar: No such file or directory (os error 2)")).toBeTruthy();
+    bridge.answer("toggle_mod", "iris.jar.disabled");
+    bridge.answer("list_installed_mods", [mod("iris.jar.disabled")]);
+    await user.click(screen.getByRole("button", { name: "Disable iris" }));
+    expect(await screen.findByRole("button", { name: "Enable iris" })).toBeTruthy();
+    expect(screen.queryByText(/Failed to toggle/)).toBeNull();
+    expect(bridge.callsOf("toggle_mod")).toEqual([{ modFilename: "iris.jar" }, { modFilename: "iris.jar" }]);
+    log.mockRestore();
+  });
+
+  it("removes a mod and its remembered picture", async () => {
+    localStorage.setItem("mod_meta", JSON.stringify({ "iris.jar": { name: "Iris", thumbnailUrl: "https://img/i.png" }, "x.jar": { name: "X", thumbnailUrl: "u" } }));
+    const { bridge, user } = setup({ list_installed_mods: [mod("iris.jar")], uninstall_mod: null });
+    const card = await screen.findByRole("article", { name: "iris" });
+    expect(within(card).getByRole("img", { name: "iris" }).getAttribute("src")).toBe("https://img/i.png");
+    bridge.answer("list_installed_mods", []);
+    await user.click(within(card).getByRole("button", { name: "Remove iris" }));
+    expect(await screen.findByText("No mods installed yet")).toBeTruthy();
+    expect(bridge.callsOf("uninstall_mod")).toEqual([{ modFilename: "iris.jar" }]);
+    expect(JSON.parse(localStorage.getItem("mod_meta") ?? "")).toEqual({ "x.jar": { name: "X", thumbnailUrl: "u" } });
+  });
+
+  it.each([
+    ["/home/me/mods/lithium.jar", "lithium.jar"],
+    ["/home/me/odd/", "mod.jar"],
+  ])("adds %s as %s", async (path, name) => {
+    const { bridge, user } = setup({ list_installed_mods: [], "dialog.open": path, install_mod: null });
+    await user.click(await screen.findByRole("button", { name: "Add mod" }));
+    await waitFor(() => expect(bridge.callsOf("install_mod")).toEqual([{ sourcePath: path, modFilename: name }]));
+    expect(bridge.callsOf("dialog.open")).toEqual([{ multiple: false, directory: false, filters: [{ name: "JAR", extensions: ["jar"] }] }]);
+    await waitFor(() => expect(bridge.callsOf("list_installed_mods")).toHaveLength(2));
+  });
+
+  it("does nothing when the dialog is cancelled, and reports a failed install", async () => {
+    const log = vi.spyOn(console, "error").mockImplementation(() => undefined);
+    const { bridge, user } = setup({ list_installed_mods: [], "dialog.open": null, install_mod: new Error("Invalid mod filename") });
+    await user.click(await screen.findByRole("button", { name: "Add mod" }));
+    expect(bridge.callsOf("install_mod")).toEqual([]);
+    bridge.answer("dialog.open", "/x/..");
+    await user.click(screen.getByRole("button", { name: "Add mod" }));
+    expect(await screen.findByText("Failed to install mod: Invalid mod filename")).toBeTruthy();
+    log.mockRestore();
+  });
+
+  it("filters by readable name without trimming", async () => {
+    const { user } = setup({ list_installed_mods: [mod("sodium-fabric.jar"), mod("lithium.jar")] });
+    const field = await screen.findByPlaceholderText("Filter mods...");
+    await user.type(field, "FABRIC");
+    expect(screen.queryByRole("article", { name: "lithium" })).toBeNull();
+    expect(screen.getByRole("article", { name: "sodium fabric" })).toBeTruthy();
+    await user.clear(field);
+    await user.type(field, "lithium ");
+    expect(screen.getByText('No mods match "lithium "')).toBeTruthy();
+  });
+});
+
+describe("My Mods preset", () => {
+  it("offers the preset until the check says it is installed", async () => {
+    const check = deferred<PresetHealth>();
+    setup({ list_installed_mods: [], check_preset_health: () => check.promise });
+    expect(await screen.findByRole("region", { name: "Velmorinth Engine" })).toBeTruthy();
+    check.resolve(health(true, false));
+    await waitFor(() => expect(screen.queryByRole("region", { name: "Velmorinth Engine" })).toBeNull());
+  });
+
+  it("keeps the card when the check fails and installs from it", async () => {
+    const install = deferred<string>();
+    const { bridge, user } = setup({
+      list_installed_mods: [],
+      check_preset_health: new Error("boom"),
+      install_preset_mod: () => install.promise,
+    });
+    const card = await screen.findByRole("region", { name: "Velmorinth Engine" });
+    await user.click(within(card).getByRole("button", { name: "Install" }));
+    const busy = within(card).getByRole("button", { name: "Installing..." }) as HTMLButtonElement;
+    expect(busy.disabled).toBe(true);
+    install.resolve("Velmorinth Engine");
+    await waitFor(() => expect(screen.queryByRole("region", { name: "Velmorinth Engine" })).toBeNull());
+    expect(bridge.callsOf("check_preset_health")).toHaveLength(1);
+  });
+
+  it("shows the repair banner and fixes with the preset install", async () => {
+    const { bridge, user } = setup({ list_installed_mods: [], check_preset_health: health(true, true), install_preset_mod: new Error("Preset file missing") });
+    const banner = await screen.findByText("Fabric API missing");
+    expect(screen.queryByRole("region", { name: "Velmorinth Engine" })).toBeNull();
+    await user.click(screen.getByRole("button", { name: "Fix now" }));
+    expect(await screen.findByText("Failed to install Velmorinth Engine: Preset file missing")).toBeTruthy();
+    expect(banner.isConnected).toBe(true);
+    bridge.answer("install_preset_mod", "Velmorinth Engine");
+    await user.click(screen.getByRole("button", { name: "Fix now" }));
+    await waitFor(() => expect(screen.queryByText("Fabric API missing")).toBeNull());
+    expect(screen.queryByRole("region", { name: "Velmorinth Engine" })).toBeNull();
+  });
+});

@@ -1,0 +1,136 @@
+import { fireEvent, render, screen, within } from "@testing-library/react";
+import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import Profiles from "./Profiles";
+import { installFakeBridge, type FakeBridge } from "../test/fakeBridge";
+import type { ModInfo } from "../lib/types";
+import { builtInProfiles, type Profile } from "../lib/profiles";
+
+const mods: ModInfo[] = [
+  { filename: "sodium.jar", size: 1, last_modified: 1, enabled: true },
+  { filename: "iris.jar.disabled", size: 1, last_modified: 1, enabled: false },
+  { filename: "lithium.jar", size: 1, last_modified: 1, enabled: true },
+];
+
+let bridge: FakeBridge;
+beforeEach(() => {
+  bridge = installFakeBridge();
+  // Built-in profiles dated well before the test, so new stamps always sort first.
+  localStorage.setItem(
+    "vm:profiles",
+    JSON.stringify(builtInProfiles().map((p) => ({ ...p, lastUsed: p.lastUsed - 60_000 }))),
+  );
+});
+afterEach(() => {
+  // Profiles live in the page only.
+  expect(bridge.calls).toEqual([]);
+});
+
+const cardNames = () => screen.getAllByRole("article").map((a) => a.getAttribute("aria-label"));
+const card = (name: string) => screen.getByRole("article", { name });
+const stored = (): Profile[] => JSON.parse(localStorage.getItem("vm:profiles") ?? "null");
+const openMenu = (name: string) => fireEvent.click(within(card(name)).getByRole("button", { name: `More actions for ${name}` }));
+
+describe("Profiles view", () => {
+  it("lists the built-in profiles newest first, the default without a menu", () => {
+    render(<Profiles mods={mods} />);
+    expect(cardNames()).toEqual(["Default", "Performance", "PvP"]);
+    expect(within(card("Performance")).getByRole("button", { name: "Active" })).toBeTruthy();
+    expect(within(card("Default")).getByRole("button", { name: "Switch" })).toBeTruthy();
+    expect(within(card("Default")).queryByRole("button", { name: /More actions/ })).toBeNull();
+    expect(within(card("Performance")).getByText("5 mods")).toBeTruthy();
+  });
+
+  it("switches the active profile at once and keeps the card order until the next visit", () => {
+    const { unmount } = render(<Profiles mods={mods} />);
+    fireEvent.click(within(card("PvP")).getByRole("button", { name: "Switch" }));
+    expect(localStorage.getItem("vm:activeProfileId")).toBe("pvp");
+    expect(within(card("PvP")).getByRole("button", { name: "Active" })).toBeTruthy();
+    expect(within(card("Performance")).getByRole("button", { name: "Switch" })).toBeTruthy();
+    expect(cardNames()).toEqual(["Default", "Performance", "PvP"]);
+    unmount();
+    render(<Profiles mods={mods} />);
+    expect(cardNames()).toEqual(["PvP", "Default", "Performance"]);
+  });
+
+  it("duplicates with a (Copy) name shown first, and deletes the active profile", () => {
+    render(<Profiles mods={mods} />);
+    openMenu("PvP");
+    fireEvent.click(screen.getByRole("menuitem", { name: "Duplicate" }));
+    expect(screen.queryByRole("menu")).toBeNull();
+    expect(cardNames()[0]).toBe("PvP (Copy)");
+    openMenu("PvP (Copy)");
+    fireEvent.click(screen.getByRole("menuitem", { name: "Duplicate" }));
+    expect(cardNames()[0]).toBe("PvP (Copy) (Copy)");
+    expect(stored().map((p) => p.name)).toEqual(["Default", "Performance", "PvP", "PvP (Copy)", "PvP (Copy) (Copy)"]);
+    expect(stored()[3].modFilenames).toEqual(["sodium.jar", "tessalin-hud.jar", "lithium.jar"]);
+    expect(stored()[3].id).toMatch(/^profile_\d+_[0-9a-z]{1,4}$/);
+
+    openMenu("Performance");
+    fireEvent.click(screen.getByRole("menuitem", { name: "Delete" }));
+    expect(cardNames()).not.toContain("Performance");
+    expect(localStorage.getItem("vm:activeProfileId")).toBe("default");
+    expect(within(card("Default")).getByRole("button", { name: "Active" })).toBeTruthy();
+  });
+
+  it("creates a profile from the dialog: name required, trimmed texts, ticked files in order", () => {
+    render(<Profiles mods={mods} />);
+    fireEvent.click(screen.getByRole("button", { name: "New profile" }));
+    const dialog = screen.getByRole("dialog", { name: "Create new profile" });
+    fireEvent.change(within(dialog).getByRole("textbox", { name: "Name" }), { target: { value: "   " } });
+    fireEvent.click(within(dialog).getByRole("button", { name: "Create profile" }));
+    expect(within(dialog).getByText("Name is required")).toBeTruthy();
+
+    fireEvent.change(within(dialog).getByRole("textbox", { name: "Name" }), { target: { value: "  Survival Pack " } });
+    fireEvent.change(within(dialog).getByRole("textbox", { name: "Description" }), { target: { value: "  " } });
+    fireEvent.click(within(dialog).getByRole("button", { name: "Icon compass" }));
+    fireEvent.click(within(dialog).getByRole("button", { name: "Color #3b82f6" }));
+    fireEvent.click(within(dialog).getByRole("checkbox", { name: "lithium.jar" }));
+    fireEvent.click(within(dialog).getByRole("checkbox", { name: "iris.jar.disabled" }));
+    fireEvent.click(within(dialog).getByRole("checkbox", { name: "sodium.jar" }));
+    fireEvent.click(within(dialog).getByRole("checkbox", { name: "sodium.jar" }));
+    expect(within(dialog).getByText("Included mods (2)")).toBeTruthy();
+    fireEvent.click(within(dialog).getByRole("button", { name: "Create profile" }));
+
+    expect(screen.queryByRole("dialog")).toBeNull();
+    expect(cardNames()[0]).toBe("Survival Pack");
+    expect(stored()[3]).toMatchObject({
+      name: "Survival Pack",
+      description: "",
+      modFilenames: ["lithium.jar", "iris.jar.disabled"],
+      icon: "compass",
+      color: "#3b82f6",
+    });
+
+    // The next opening starts empty but keeps the colour and icon.
+    fireEvent.click(screen.getByRole("button", { name: "New profile" }));
+    const again = screen.getByRole("dialog");
+    expect((within(again).getByRole("textbox", { name: "Name" }) as HTMLInputElement).value).toBe("");
+    expect(within(again).getByText("Included mods (0)")).toBeTruthy();
+    expect(within(again).getByRole("button", { name: "Icon compass" }).getAttribute("aria-pressed")).toBe("true");
+    expect(within(again).getByRole("button", { name: "Color #3b82f6" }).getAttribute("aria-pressed")).toBe("true");
+    expect(within(again).queryByText("Name is required")).toBeNull();
+  });
+
+  it("keeps what was entered when the dialog closes without creating", () => {
+    render(<Profiles mods={[]} />);
+    fireEvent.click(screen.getByRole("button", { name: "New profile" }));
+    expect(screen.getByText("No mods installed")).toBeTruthy();
+    fireEvent.change(screen.getByRole("textbox", { name: "Name" }), { target: { value: "Half done" } });
+    fireEvent.click(screen.getByRole("dialog"));
+    expect(screen.getByRole("dialog")).toBeTruthy(); // a click inside does not close
+    fireEvent.click(screen.getByTestId("dialog-backdrop"));
+    expect(screen.queryByRole("dialog")).toBeNull();
+    fireEvent.click(screen.getByRole("button", { name: "New profile" }));
+    expect((screen.getByRole("textbox", { name: "Name" }) as HTMLInputElement).value).toBe("Half done");
+    fireEvent.click(screen.getByRole("button", { name: "Close" }));
+    expect(screen.queryByRole("dialog")).toBeNull();
+  });
+
+  it("draws an unknown icon key as the box", () => {
+    const odd: Profile = { id: "x", name: "Odd", description: "", modFilenames: ["a.jar"], icon: "rocket", color: "#123456", createdAt: 1, lastUsed: 1 };
+    localStorage.setItem("vm:profiles", JSON.stringify([odd]));
+    render(<Profiles mods={mods} />);
+    expect(card("Odd").querySelector("svg.lucide-box")).not.toBeNull();
+    expect(within(card("Odd")).getByText("1 mods")).toBeTruthy();
+  });
+});

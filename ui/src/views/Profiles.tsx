@@ -1,0 +1,68 @@
+import { useState } from "react";
+import { Plus } from "lucide-react";
+import { duplicateName, initialDraft, profileCardOrder, submitDraft, type CreateDraft } from "../lib/profileCards";
+import type { ModInfo } from "../lib/types";
+import { useProfiles } from "../lib/useProfiles";
+import CreateProfileDialog from "./profiles/CreateProfileDialog";
+import ProfileCard from "./profiles/ProfileCard";
+
+export interface ProfilesProps {
+  mods: ModInfo[];
+}
+
+export default function Profiles({ mods }: ProfilesProps) {
+  const store = useProfiles();
+  const [dialogOpen, setDialogOpen] = useState(false);
+  const [draft, setDraft] = useState<CreateDraft>(initialDraft);
+
+  const create = () => {
+    const outcome = submitDraft(draft);
+    setDraft(outcome.draft);
+    if (!outcome.ok) return;
+    const { name, description, modFilenames, color, icon } = outcome.args;
+    store.createProfile(name, description, modFilenames, color, icon);
+    setDialogOpen(false);
+  };
+
+  return (
+    <div className="animate-fade-in flex flex-col gap-8">
+      <div className="flex items-start justify-between gap-4">
+        <div>
+          <h1 className="text-[30px] font-bold tracking-[-0.03em] text-white">Profiles</h1>
+          <p className="text-sm text-text-secondary">Switch between mod configurations instantly.</p>
+        </div>
+        <button
+          type="button"
+          onClick={() => setDialogOpen(true)}
+          className="flex items-center gap-2 rounded-xl bg-lime px-4 py-2.5 text-sm font-bold text-black hover:bg-lime-hover"
+        >
+          <Plus size={16} aria-hidden /> New profile
+        </button>
+      </div>
+
+      <div className="grid grid-cols-2 gap-5 lg:grid-cols-3 xl:grid-cols-4">
+        {profileCardOrder(store.profiles).map((profile) => (
+          <ProfileCard
+            key={profile.id}
+            profile={profile}
+            isActive={profile.id === store.activeProfileId}
+            isDefault={profile.id === "default"}
+            onActivate={() => store.setActiveProfile(profile.id)}
+            onDuplicate={() => store.duplicateProfile(profile.id, duplicateName(profile.name))}
+            onDelete={() => store.deleteProfile(profile.id)}
+          />
+        ))}
+      </div>
+
+      {dialogOpen && (
+        <CreateProfileDialog
+          draft={draft}
+          filenames={mods.map((m) => m.filename)}
+          onChange={setDraft}
+          onCreate={create}
+          onClose={() => setDialogOpen(false)}
+        />
+      )}
+    </div>
+  );
+}

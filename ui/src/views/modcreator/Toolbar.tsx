@@ -1,0 +1,115 @@
+import { Bug, Minus, PanelLeftClose, PanelLeftOpen, Play, Plus, Save, Type, X } from "lucide-react";
+import type { ProjectEntry } from "../../lib/modProject";
+import { plural } from "../../lib/modCreatorView";
+import FileIcon from "./FileIcon";
+
+interface ToolbarProps {
+  files: readonly ProjectEntry[];
+  openFileId: string;
+  showFileTree: boolean;
+  fontSize: number;
+  errors: number;
+  warnings: number;
+  building: boolean;
+  onToggleFileTree: () => void;
+  onOpen: (id: string) => void;
+  onDelete: (id: string) => void;
+  onNewFile: () => void;
+  onFontDown: () => void;
+  onFontUp: () => void;
+  onToggleDiagnostics: () => void;
+  onBuild: () => void;
+}
+
+function DiagnosticsLabel({ errors, warnings }: { errors: number; warnings: number }) {
+  if (errors > 0) return <span className="text-red-400">{plural(errors, "error")}</span>;
+  if (warnings > 0) return <span className="text-yellow-400">{plural(warnings, "warning")}</span>;
+  return <span className="text-lime">Clean</span>;
+}
+
+const iconButton =
+  "flex h-7 w-7 shrink-0 items-center justify-center rounded-md text-text-muted hover:bg-surface-hover hover:text-text-primary";
+
+export default function Toolbar(props: ToolbarProps) {
+  const { files, openFileId, showFileTree, fontSize, errors, warnings, building } = props;
+  return (
+    <div className="flex h-12 shrink-0 items-center gap-2 border-b border-border bg-surface px-2">
+      <button type="button" title="Toggle file explorer" className={iconButton} onClick={props.onToggleFileTree}>
+        {showFileTree ? <PanelLeftClose size={16} /> : <PanelLeftOpen size={16} />}
+      </button>
+
+      <div role="tablist" aria-label="Open files" className="flex min-w-0 flex-1 items-center gap-1 overflow-x-auto">
+        {files.map((file) => (
+          <div
+            key={file.id}
+            role="tab"
+            aria-selected={file.id === openFileId}
+            className={`group flex shrink-0 cursor-pointer items-center gap-1.5 rounded-md px-2.5 py-1 text-xs ${
+              file.id === openFileId
+                ? "bg-surface-elevated text-text-primary"
+                : "text-text-secondary hover:bg-surface-hover"
+            }`}
+            onClick={() => props.onOpen(file.id)}
+          >
+            <FileIcon language={file.language} size={12} />
+            <span className="whitespace-nowrap">{file.name}</span>
+            <button
+              type="button"
+              aria-label={`Delete ${file.name}`}
+              className="rounded p-0.5 opacity-0 group-hover:opacity-100 hover:bg-white/10"
+              onClick={(e) => {
+                e.stopPropagation();
+                props.onDelete(file.id);
+              }}
+            >
+              <X size={11} />
+            </button>
+          </div>
+        ))}
+        <button type="button" title="New file" className={iconButton} onClick={props.onNewFile}>
+          <Plus size={14} />
+        </button>
+      </div>
+
+      <div className="flex shrink-0 items-center gap-1 text-xs text-text-muted">
+        <button type="button" title="Decrease font size" className={iconButton} onClick={props.onFontDown}>
+          <Minus size={13} />
+        </button>
+        <span className="flex items-center gap-1" aria-label="Font size">
+          <Type size={13} />
+          {fontSize}
+        </span>
+        <button type="button" title="Increase font size" className={iconButton} onClick={props.onFontUp}>
+          <Plus size={13} />
+        </button>
+      </div>
+
+      <button
+        type="button"
+        className="flex shrink-0 items-center gap-1.5 rounded-md px-2.5 py-1.5 text-xs hover:bg-surface-hover"
+        onClick={props.onToggleDiagnostics}
+      >
+        <Bug size={13} className="text-text-muted" />
+        <DiagnosticsLabel errors={errors} warnings={warnings} />
+      </button>
+
+      <button
+        type="button"
+        className="flex shrink-0 items-center gap-1.5 rounded-md border border-border px-3 py-1.5 text-xs text-text-secondary hover:bg-surface-hover hover:text-text-primary"
+      >
+        <Save size={13} />
+        Save
+      </button>
+
+      <button
+        type="button"
+        disabled={building}
+        className="flex shrink-0 items-center gap-1.5 rounded-md bg-lime px-3 py-1.5 text-xs font-semibold text-black hover:bg-lime-hover disabled:cursor-not-allowed disabled:opacity-60"
+        onClick={props.onBuild}
+      >
+        <Play size={13} fill="currentColor" />
+        {building ? "Building…" : "Build"}
+      </button>
+    </div>
+  );
+}

@@ -1,0 +1,102 @@
+import { useState } from "react";
+import { Check, ChevronRight, Clock, Copy, Layers, Trash2 } from "lucide-react";
+import { modCountText, profileTileBackground } from "../../lib/profileCards";
+import type { Profile } from "../../lib/profiles";
+import ProfileIcon from "./ProfileIcon";
+
+export interface ProfileCardProps {
+  profile: Profile;
+  isActive: boolean;
+  isDefault: boolean;
+  onActivate: () => void;
+  onDuplicate: () => void;
+  onDelete: () => void;
+}
+
+export default function ProfileCard({ profile, isActive, isDefault, onActivate, onDuplicate, onDelete }: ProfileCardProps) {
+  const [menuOpen, setMenuOpen] = useState(false);
+  const run = (action: () => void) => () => {
+    setMenuOpen(false);
+    action();
+  };
+
+  return (
+    <article
+      aria-label={profile.name}
+      aria-current={isActive ? "true" : undefined}
+      className={`card-surface relative flex flex-col gap-3 p-5 hover:scale-[1.02] ${
+        isActive ? "glow-green-subtle outline outline-1 outline-lime/40" : ""
+      }`}
+    >
+      <div className="flex items-start gap-3">
+        <div
+          className="flex h-12 w-12 shrink-0 items-center justify-center rounded"
+          style={{ background: profileTileBackground(profile.color) }}
+        >
+          <ProfileIcon icon={profile.icon} size={20} color={profile.color} />
+        </div>
+        <div className="min-w-0 flex-1">
+          <h2 className="truncate text-sm font-bold text-white">{profile.name}</h2>
+          <p className="truncate text-sm text-text-muted">{profile.description}</p>
+          <div className="mt-1 flex items-center gap-1 text-[10px] text-text-muted">
+            <Layers size={10} aria-hidden />
+            <span>{modCountText(profile.modFilenames.length)}</span>
+            <span>·</span>
+            <Clock size={10} aria-hidden />
+            <span>{new Date(profile.lastUsed).toLocaleDateString()}</span>
+          </div>
+        </div>
+      </div>
+
+      <div className="flex items-center gap-2">
+        <button
+          type="button"
+          onClick={onActivate}
+          className={`flex flex-1 items-center justify-center gap-1.5 rounded-xl py-2 text-sm font-semibold active:scale-[0.97] ${
+            isActive ? "bg-lime text-black" : "bg-surface-elevated text-white hover:bg-surface-hover"
+          }`}
+        >
+          {isActive ? <Check size={14} aria-hidden /> : <ChevronRight size={14} aria-hidden />}
+          {isActive ? "Active" : "Switch"}
+        </button>
+        {!isDefault && (
+          <button
+            type="button"
+            aria-label={`More actions for ${profile.name}`}
+            aria-haspopup="menu"
+            aria-expanded={menuOpen}
+            onClick={() => setMenuOpen((open) => !open)}
+            className="rounded-lg px-2 py-2 text-text-muted hover:text-white"
+          >
+            ⋮
+          </button>
+        )}
+      </div>
+
+      {menuOpen && (
+        <div
+          role="menu"
+          aria-label={`Actions for ${profile.name}`}
+          className="animate-scale-in absolute right-5 top-14 z-10 w-40 overflow-hidden rounded-xl border border-border-light bg-surface-elevated py-1 shadow-xl"
+        >
+          <button
+            type="button"
+            role="menuitem"
+            onClick={run(onDuplicate)}
+            className="flex w-full items-center gap-2 px-3 py-2 text-left text-sm text-text-secondary hover:bg-white/5 hover:text-white"
+          >
+            <Copy size={14} aria-hidden /> Duplicate
+          </button>
+          <button
+            type="button"
+            role="menuitem"
+            onClick={run(onDelete)}
+            className="flex w-full items-center gap-2 px-3 py-2 text-left text-sm text-red-400 hover:bg-red-500/10 hover:text-red-300"
+          >
+            <Trash2 size={14} aria-hidden /> Delete
+          </button>
+        </div>
+      )}
+    </article>
+  );
+}
