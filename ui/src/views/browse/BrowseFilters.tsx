@@ -1,7 +1,9 @@
+import type { ReactNode } from "react";
 import { Search } from "lucide-react";
 import {
   browseGameVersions,
   browseLoaders,
+  isSortMode,
   loaderLabel,
   sortModes,
   sourceFilters,
@@ -22,8 +24,29 @@ export interface BrowseFiltersProps {
   onSourceFilter: (filter: SourceFilter) => void;
 }
 
-const selectClass =
-  "rounded-xl border border-border bg-surface px-3 py-2.5 text-sm text-text-primary outline-none focus:border-border-focus";
+/** A drop-down list drawn by the page: the web view's native one ignores the dark theme. */
+function Select({ label, value, onChange, children }: {
+  label: string;
+  value: string;
+  onChange: (value: string) => void;
+  children: ReactNode;
+}) {
+  return (
+    <div className="relative">
+      <select
+        aria-label={label}
+        value={value}
+        onChange={(e) => onChange(e.target.value)}
+        className="appearance-none rounded-xl border border-border bg-surface py-2.5 pl-3 pr-8 text-sm text-text-primary outline-none focus:border-border-focus"
+      >
+        {children}
+      </select>
+      <span className="pointer-events-none absolute right-3 top-1/2 -translate-y-1/2 text-xs text-text-muted" aria-hidden>
+        ▾
+      </span>
+    </div>
+  );
+}
 
 export default function BrowseFilters(p: BrowseFiltersProps) {
   return (
@@ -39,34 +62,29 @@ export default function BrowseFilters(p: BrowseFiltersProps) {
             className="w-full rounded-xl border border-border bg-surface py-2.5 pl-9 pr-3 text-sm text-text-primary outline-none placeholder:text-text-muted focus:border-border-focus"
           />
         </div>
-        <select aria-label="Game version" value={p.gameVersion} onChange={(e) => p.onGameVersion(e.target.value)} className={selectClass}>
+        <Select label="Game version" value={p.gameVersion} onChange={p.onGameVersion}>
           <option value="">Any version</option>
           {browseGameVersions.map((v) => (
             <option key={v} value={v}>
               {v}
             </option>
           ))}
-        </select>
-        <select aria-label="Loader" value={p.loader} onChange={(e) => p.onLoader(e.target.value)} className={selectClass}>
+        </Select>
+        <Select label="Loader" value={p.loader} onChange={p.onLoader}>
           <option value="">Any loader</option>
           {browseLoaders.map((l) => (
             <option key={l} value={l}>
               {loaderLabel(l)}
             </option>
           ))}
-        </select>
-        <select
-          aria-label="Sort by"
-          value={p.sortMode}
-          onChange={(e) => p.onSortMode(e.target.value as SortMode)}
-          className={selectClass}
-        >
+        </Select>
+        <Select label="Sort by" value={p.sortMode} onChange={(v) => isSortMode(v) && p.onSortMode(v)}>
           {sortModes.map((m) => (
             <option key={m.value} value={m.value}>
               {m.label}
             </option>
           ))}
-        </select>
+        </Select>
       </div>
 
       <div role="tablist" aria-label="Source" className="flex w-fit gap-1 rounded-xl bg-surface p-1">

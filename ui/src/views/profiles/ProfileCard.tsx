@@ -52,7 +52,7 @@ export default function ProfileCard({ profile, isActive, isDefault, onActivate, 
         <button
           type="button"
           onClick={onActivate}
-          className={`flex flex-1 items-center justify-center gap-1.5 rounded-xl py-2 text-sm font-semibold active:scale-[0.97] ${
+          className={`flex h-9 flex-1 items-center justify-center gap-1.5 rounded-xl text-sm font-semibold active:scale-[0.97] ${
             isActive ? "bg-lime text-black" : "bg-surface-elevated text-white hover:bg-surface-hover"
           }`}
         >
@@ -66,7 +66,7 @@ export default function ProfileCard({ profile, isActive, isDefault, onActivate, 
             aria-haspopup="menu"
             aria-expanded={menuOpen}
             onClick={() => setMenuOpen((open) => !open)}
-            className="rounded-lg px-2 py-2 text-text-muted hover:text-white"
+            className="h-9 w-8 rounded-lg text-text-muted hover:text-white"
           >
             ⋮
           </button>

@@ -65,18 +65,24 @@ export default function PerformanceCard(p: PerformanceCardProps) {
         <label htmlFor="perf-game-version" className="text-sm text-text-secondary">
           Game version:
         </label>
-        <select
-          id="perf-game-version"
-          value={p.gameVersion}
-          onChange={(e) => p.onGameVersion(e.target.value)}
-          className="rounded-xl border border-border bg-surface-elevated px-3 py-2 text-sm text-text-primary outline-none focus:border-border-focus"
-        >
-          {perfVersionOptions(p.gameVersion).map((v) => (
-            <option key={v} value={v}>
-              {v}
-            </option>
-          ))}
-        </select>
+        <div className="relative">
+          {/* drawn by the page: the web view's native list ignores the dark theme */}
+          <select
+            id="perf-game-version"
+            value={p.gameVersion}
+            onChange={(e) => p.onGameVersion(e.target.value)}
+            className="appearance-none rounded-xl border border-border bg-surface-elevated py-2 pl-3 pr-8 text-sm text-text-primary outline-none focus:border-border-focus"
+          >
+            {perfVersionOptions(p.gameVersion).map((v) => (
+              <option key={v} value={v}>
+                {v}
+              </option>
+            ))}
+          </select>
+          <span className="pointer-events-none absolute right-3 top-1/2 -translate-y-1/2 text-xs text-text-muted" aria-hidden>
+            ▾
+          </span>
+        </div>
         {p.mods.some((m) => !m.installed) && (
           <button
             type="button"
