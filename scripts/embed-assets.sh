@@ -18,10 +18,15 @@ if [ -d "$dist" ]; then
   while IFS= read -r -d '' file; do
     rel="/${file#"$dist"/}"
     brotli -q 11 -c "$file" >"$blobs/$i.br"
+    # Itanium-mangled names of vm::asset_N and vm::asset_N_end (the length prefix grows with N).
+    start="asset_${i}"
+    end="asset_${i}_end"
+    sym="_ZN2vm${#start}${start}E"
+    sym_end="_ZN2vm${#end}${end}E"
     {
       echo "extern const unsigned char asset_${i}[];"
       echo "extern const unsigned char asset_${i}_end[];"
-      echo "asm(\".section .rodata\\n.global _ZN2vm7asset_${i}E\\n.global _ZN2vm11asset_${i}_endE\\n_ZN2vm7asset_${i}E:\\n.incbin \\\"$blobs/$i.br\\\"\\n_ZN2vm11asset_${i}_endE:\\n.byte 0\\n.previous\");"
+      echo "asm(\".section .rodata\\n.global ${sym}\\n.global ${sym_end}\\n${sym}:\\n.incbin \\\"$blobs/$i.br\\\"\\n${sym_end}:\\n.byte 0\\n.previous\");"
     } >>"$out.tmp"
     entries+=("  {\"$rel\", asset_${i}, static_cast<std::size_t>(asset_${i}_end - asset_${i})},")
     i=$((i + 1))

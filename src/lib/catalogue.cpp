@@ -2,6 +2,16 @@
 
 #include <exception>
 
+#include "commands/marketplace/marketplace.hpp"
+#include "commands/marketplace/modrinth.hpp"
+#include "commands/marketplace/perf_mods.hpp"
+#include "commands/minecraft/game_dir.hpp"
+#include "commands/minecraft/launch.hpp"
+#include "commands/minecraft/mods.hpp"
+#include "commands/oauth/microsoft_login.hpp"
+#include "commands/oauth/profile_store.hpp"
+#include "commands/preset/preset.hpp"
+
 namespace vm {
 
 namespace {
@@ -20,29 +30,29 @@ Answer not_built(const char* name) { return fail(std::string("Command ") + name 
 const std::vector<CommandSpec>& command_catalogue() {
   // name, argument keys in read order, injected values, how it runs, handler.
   static const std::vector<CommandSpec> table = {
-      {"detect_minecraft_dir", {}, kNone, Task, [](A, E) { return not_built("detect_minecraft_dir"); }},
-      {"detect_fabric_dir", {}, kNone, Task, [](A, E) { return not_built("detect_fabric_dir"); }},
-      {"open_minecraft_dir", {}, kNone, Task, [](A, E) { return not_built("open_minecraft_dir"); }},
-      {"launch_minecraft", {{"profileId", O}}, kNone, Task, [](A, E) { return not_built("launch_minecraft"); }},
-      {"list_installed_mods", {}, kNone, Task, [](A, E) { return not_built("list_installed_mods"); }},
-      {"install_mod", {{"sourcePath", T}, {"modFilename", T}}, kNone, Task, [](A, E) { return not_built("install_mod"); }},
-      {"uninstall_mod", {{"modFilename", T}}, kNone, Task, [](A, E) { return not_built("uninstall_mod"); }},
-      {"toggle_mod", {{"modFilename", T}}, kNone, Task, [](A, E) { return not_built("toggle_mod"); }},
-      {"install_preset_mod", {}, kApp, Task, [](A, E) { return not_built("install_preset_mod"); }},
-      {"is_preset_installed", {}, kNone, Task, [](A, E) { return not_built("is_preset_installed"); }},
-      {"check_preset_health", {}, kNone, Task, [](A, E) { return not_built("check_preset_health"); }},
-      {"get_mc_profile", {}, kNone, Now, [](A, E) { return Answer(json::OJson(nullptr)); }},
-      {"logout_mc_profile", {}, kNone, Now, [](A, E) { return not_built("logout_mc_profile"); }},
-      {"microsoft_login", {}, kApp | kHttp, Task, [](A, E) { return not_built("microsoft_login"); }},
-      {"search_modrinth", {{"query", T}, {"gameVersion", O}, {"loader", O}}, kHttp, Task, [](A, E) { return not_built("search_modrinth"); }},
-      {"get_modrinth_versions", {{"projectId", T}, {"gameVersion", O}, {"loader", O}}, kHttp, Task, [](A, E) { return not_built("get_modrinth_versions"); }},
-      {"download_modrinth_mod", {{"url", T}, {"filename", T}}, kHttp, Task, [](A, E) { return not_built("download_modrinth_mod"); }},
-      {"check_perf_mods", {}, kHttp, Task, [](A, E) { return not_built("check_perf_mods"); }},
-      {"install_perf_mod", {{"slug", T}, {"gameVersion", T}}, kHttp, Task, [](A, E) { return not_built("install_perf_mod"); }},
-      {"get_marketplace_mods", {}, kHttp, Task, [](A, E) { return not_built("get_marketplace_mods"); }},
-      {"download_marketplace_mod", {{"modId", T}}, kHttp, Task, [](A, E) { return not_built("download_marketplace_mod"); }},
-      {"publish_mod", {{"filePath", T}, {"name", T}, {"description", T}, {"modType", T}, {"author", T}}, kHttp, Task, [](A, E) { return not_built("publish_mod"); }},
-      {"download_mod", {{"url", T}, {"filename", T}}, kHttp, Task, [](A, E) { return not_built("download_mod"); }},
+      {"detect_minecraft_dir", {}, kNone, Task, [](A, E) { return to_answer(detect_minecraft_dir()); }},
+      {"detect_fabric_dir", {}, kNone, Task, [](A, E) { return to_answer(detect_fabric_dir()); }},
+      {"open_minecraft_dir", {}, kApp, Task, [](A, E e) { return to_answer(open_minecraft_dir(*e.app)); }},
+      {"launch_minecraft", {{"profileId", O}}, kNone, Task, [](A a, E) { return to_answer(launch_minecraft(a.opt(0))); }},
+      {"list_installed_mods", {}, kNone, Task, [](A, E) { return to_answer(list_installed_mods()); }},
+      {"install_mod", {{"sourcePath", T}, {"modFilename", T}}, kNone, Task, [](A a, E) { return to_answer(install_mod(a.text(0), a.text(1))); }},
+      {"uninstall_mod", {{"modFilename", T}}, kNone, Task, [](A a, E) { return to_answer(uninstall_mod(a.text(0))); }},
+      {"toggle_mod", {{"modFilename", T}}, kNone, Task, [](A a, E) { return to_answer(toggle_mod(a.text(0))); }},
+      {"install_preset_mod", {}, kApp, Task, [](A, E e) { return to_answer(install_preset_mod(*e.app)); }},
+      {"is_preset_installed", {}, kNone, Task, [](A, E) { return to_answer(is_preset_installed()); }},
+      {"check_preset_health", {}, kNone, Task, [](A, E) { return to_answer(check_preset_health()); }},
+      {"get_mc_profile", {}, kNone, Now, [](A, E) { return to_answer(get_mc_profile()); }},
+      {"logout_mc_profile", {}, kNone, Now, [](A, E) { return to_answer(logout_mc_profile()); }},
+      {"microsoft_login", {}, kApp | kHttp, Task, [](A, E e) { return to_answer(microsoft_login(e.settings, *e.http, e.app)); }},
+      {"search_modrinth", {{"query", T}, {"gameVersion", O}, {"loader", O}}, kHttp, Task, [](A a, E e) { return to_answer(search_modrinth(*e.http, e.settings, a.text(0), a.opt(1), a.opt(2))); }},
+      {"get_modrinth_versions", {{"projectId", T}, {"gameVersion", O}, {"loader", O}}, kHttp, Task, [](A a, E e) { return to_answer(get_modrinth_versions(*e.http, e.settings, a.text(0), a.opt(1), a.opt(2))); }},
+      {"download_modrinth_mod", {{"url", T}, {"filename", T}}, kHttp, Task, [](A a, E e) { return to_answer(download_modrinth_mod(*e.http, e.settings, a.text(0), a.text(1))); }},
+      {"check_perf_mods", {}, kHttp, Task, [](A, E) { return to_answer(check_perf_mods()); }},
+      {"install_perf_mod", {{"slug", T}, {"gameVersion", T}}, kHttp, Task, [](A a, E e) { return to_answer(install_perf_mod(*e.http, e.settings, a.text(0), a.text(1))); }},
+      {"get_marketplace_mods", {}, kHttp, Task, [](A, E e) { return to_answer(get_marketplace_mods(*e.http, e.settings)); }},
+      {"download_marketplace_mod", {{"modId", T}}, kHttp, Task, [](A a, E e) { return to_answer(download_marketplace_mod(*e.http, e.settings, a.text(0))); }},
+      {"publish_mod", {{"filePath", T}, {"name", T}, {"description", T}, {"modType", T}, {"author", T}}, kHttp, Task, [](A a, E e) { return to_answer(publish_mod(*e.http, e.settings, a.text(0), a.text(1), a.text(2), a.text(3), a.text(4))); }},
+      {"download_mod", {{"url", T}, {"filename", T}}, kHttp, Task, [](A a, E e) { return to_answer(download_mod(*e.http, a.text(0), a.text(1))); }},
   };
   return table;
 }

@@ -1,5 +1,10 @@
 #include "commands/minecraft/game_dir.hpp"
 
+#include <algorithm>
+#include <cctype>
+
+#include "commands/minecraft/process.hpp"
+#include "lib/app.hpp"
 #include "shell/core/dirs.hpp"
 #include "shell/core/fs.hpp"
 
@@ -18,6 +23,142 @@ Result<std::string> get_mc_dir() {
     if (fs::exists(path)) return path;
   }
   return fs::join(*home, ".minecraft");
+}
+
+std::string lossy_utf8(std::string_view in) {
+  static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+  std::string out;
+  out.reserve(in.size());
+  size_t i = 0;
+  const size_t n = in.size();
+  while (i < n) {
+    auto c = static_cast<unsigned char>(in[i]);
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+      ++i;
+      continue;
+    }
+    int need = 0;
+    unsigned char lo = 0x80, hi = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) {
+      need = 1;
+    } else if (c == 0xE0) {
+      need = 2, lo = 0xA0;
+    } else if ((c >= 0xE1 && c <= 0xEC) || c == 0xEE || c == 0xEF) {
+      need = 2;
+    } else if (c == 0xED) {
+      need = 2, hi = 0x9F;
+    } else if (c == 0xF0) {
+      need = 3, lo = 0x90;
+    } else if (c >= 0xF1 && c <= 0xF3) {
+      need = 3;
+    } else if (c == 0xF4) {
+      need = 3, hi = 0x8F;
+    } else {
+      out += kReplacement;
+      ++i;
+      continue;
+    }
+    // One replacement for the longest valid start of a sequence (the "maximal subpart").
+    size_t j = i + 1;
+    int got = 0;
+    while (got < need && j < n) {
+      auto b = static_cast<unsigned char>(in[j]);
+      if (b < lo || b > hi) break;
+      lo = 0x80, hi = 0xBF;
+      ++j, ++got;
+    }
+    if (got == need)
+      out.append(in.substr(i, j - i));
+    else
+      out += kReplacement;
+    i = j;
+  }
+  return out;
+}
+
+namespace {
+
+// Natural order: runs of digits compare as numbers, everything else byte by byte.
+bool natural_less(std::string_view a, std::string_view b) {
+  size_t i = 0, j = 0;
+  auto digit = [](char ch) { return std::isdigit(static_cast<unsigned char>(ch)) != 0; };
+  while (i < a.size() && j < b.size()) {
+    if (digit(a[i]) && digit(b[j])) {
+      size_t ie = i, je = j;
+      while (ie < a.size() && digit(a[ie])) ++ie;
+      while (je < b.size() && digit(b[je])) ++je;
+      std::string_view na = a.substr(i, ie - i), nb = b.substr(j, je - j);
+      while (na.size() > 1 && na.front() == '0') na.remove_prefix(1);
+      while (nb.size() > 1 && nb.front() == '0') nb.remove_prefix(1);
+      if (na.size() != nb.size()) return na.size() < nb.size();
+      if (na != nb) return na < nb;
+      i = ie, j = je;
+      continue;
+    }
+    if (a[i] != b[j]) return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[j]);
+    ++i, ++j;
+  }
+  if ((a.size() - i) != (b.size() - j)) return (a.size() - i) < (b.size() - j);
+  return a < b;
+}
+
+std::string trim_white(std::string text) {
+  auto white = [](unsigned char ch) { return std::isspace(ch) != 0; };
+  size_t start = 0;
+  while (start < text.size() && white(static_cast<unsigned char>(text[start]))) ++start;
+  size_t end = text.size();
+  while (end > start && white(static_cast<unsigned char>(text[end - 1]))) --end;
+  return text.substr(start, end - start);
+}
+
+}  // namespace
+
+std::vector<std::string> jvm_java_candidates(const std::string& root) {
+  auto entries = fs::read_dir(root);
+  if (!entries) return {};
+  std::vector<std::string> names;
+  for (const auto& e : *entries) names.push_back(e.name);
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) { return natural_less(b, a); });
+  std::vector<std::string> out;
+  for (const auto& name : names) out.push_back(fs::join(fs::join(root, name), "bin/java"));
+  return out;
+}
+
+Result<std::string> find_java(const JavaLookup& lookup) {
+  if (auto which = run_and_wait({lookup.which_program, "java"}, true); which && which->exited && which->status == 0) {
+    std::string path = trim_white(lossy_utf8(which->out));
+    if (!path.empty()) return path;
+  }
+  for (const std::string& path : lookup.fixed)
+    if (fs::exists(path)) return path;
+  for (const std::string& path : jvm_java_candidates(lookup.jvm_root))
+    if (fs::exists(path)) return path;
+  return fail(kJavaNotFound);
+}
+
+Result<std::string> detect_minecraft_dir() {
+  auto dir = get_mc_dir();
+  if (!dir) return fail(dir.error());
+  return lossy_utf8(*dir);
+}
+
+Result<bool> detect_fabric_dir() {
+  auto dir = get_mc_dir();
+  if (!dir) return fail(dir.error());
+  std::string versions = fs::join(*dir, "versions");
+  if (!fs::exists(versions)) return false;
+  auto entries = fs::read_dir(versions);
+  if (!entries) return fail(entries.error());
+  for (const auto& e : *entries)
+    if (lossy_utf8(e.name).starts_with("fabric-loader-")) return true;
+  return false;
+}
+
+Status open_minecraft_dir(AppHandle& app) {
+  auto dir = get_mc_dir();
+  if (!dir) return fail(dir.error());
+  return app.open_path(*dir);
 }
 
 }  // namespace vm

@@ -128,8 +128,10 @@ Result<std::vector<DirEntry>> read_dir(const std::string& path) {
   std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(path.c_str()), ::closedir);
   if (!dir) return os_fail();
   std::vector<DirEntry> entries;
-  errno = 0;
-  while (dirent* e = ::readdir(dir.get())) {
+  for (;;) {
+    errno = 0;  // readdir reports an error only through errno
+    dirent* e = ::readdir(dir.get());
+    if (!e) break;
     std::string name = e->d_name;
     if (name == "." || name == "..") continue;
     entries.push_back({name, join(path, name)});

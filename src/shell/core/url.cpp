@@ -5,7 +5,9 @@
 namespace vm::url {
 
 namespace {
-bool unreserved(unsigned char c) { return std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~'; }
+// ASCII only: std::isalnum follows the locale and may pass bytes above 0x7F.
+bool ascii_alnum(unsigned char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool unreserved(unsigned char c) { return ascii_alnum(c) || c == '-' || c == '.' || c == '_' || c == '~'; }
 const char kHex[] = "0123456789ABCDEF";
 }  // namespace
 
@@ -29,7 +31,7 @@ std::string form_encode(std::string_view text) {
   for (unsigned char c : text) {
     if (c == ' ') {
       out += '+';
-    } else if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '*') {
+    } else if (ascii_alnum(c) || c == '-' || c == '.' || c == '_' || c == '*') {
       out += static_cast<char>(c);
     } else {
       out += '%';
@@ -46,10 +48,10 @@ std::string scheme(std::string_view address) {
   std::string s;
   for (size_t i = 0; i < colon; ++i) {
     unsigned char c = address[i];
-    if (!(std::isalnum(c) || c == '+' || c == '-' || c == '.')) return {};
+    if (!(ascii_alnum(c) || c == '+' || c == '-' || c == '.')) return {};
     s += static_cast<char>(std::tolower(c));
   }
-  return std::isalpha(static_cast<unsigned char>(s[0])) ? s : std::string{};
+  return (s[0] >= 'a' && s[0] <= 'z') ? s : std::string{};
 }
 
 }  // namespace vm::url

@@ -82,7 +82,10 @@ TestState::TestState(vm::AppHandle* app) {
 }
 
 FakeServer::FakeServer() {
-  server_.set_logger([this](const httplib::Request& req, const httplib::Response&) {
+  // One request per connection, so stop() does not wait for idle keep-alive connections.
+  server_.set_keep_alive_max_count(1);
+  // Recorded before the answer is written, so a request is seen as soon as its call has returned.
+  server_.set_post_routing_handler([this](const httplib::Request& req, httplib::Response&) {
     std::lock_guard<std::mutex> lock(mutex_);
     seen_.push_back({req.method, req.target, req.headers, req.body});
   });

@@ -1,0 +1,119 @@
+#include "commands/marketplace/marketplace.hpp"
+
+#include "commands/marketplace/modrinth.hpp"
+#include "commands/minecraft/game_dir.hpp"
+#include "shell/core/json_read.hpp"
+
+namespace vm {
+
+namespace {
+
+Result<HttpResponse> get(const HttpClient& http, const std::string& url) {
+  HttpRequest request;
+  request.url = url;
+  return http.send(request);
+}
+
+Result<HttpResponse> post_json(const HttpClient& http, const std::string& url, const json::Json& body) {
+  HttpRequest request;
+  request.method = "POST";
+  request.url = url;
+  request.headers = {{"Content-Type", "application/json"}};
+  request.body = sorted_json_body(body);
+  return http.send(request);
+}
+
+// A free JSON value (the download and publish answers). Repeated keys keep the last value.
+Result<json::Json> parse_value(std::string_view body) {
+  if (body.starts_with("\xEF\xBB\xBF")) return fail(kDecodeError);
+  auto value = json::Json::parse(body, nullptr, false);
+  if (value.is_discarded()) return fail(kDecodeError);
+  return value;
+}
+
+std::string body_text(const HttpResponse& response) { return lossy_utf8(response.body); }
+
+}  // namespace
+
+// {"mods": [{"id": "m-42", "name": "Better Sky", ...}], "total": 1}
+Result<std::vector<MarketplaceMod>> read_mods_response(std::string_view body) {
+  auto parsed = json::parse_strict(body);
+  if (!parsed) return fail(parsed.error());
+  auto response = json::ObjectReader::open(*parsed, "struct ModsResponse");
+  if (!response) return fail(response.error());
+  auto mods_value = response->required("mods");
+  if (!mods_value) return fail(mods_value.error());
+  if (!(*mods_value)->is_array()) return fail(json::invalid_type(**mods_value, "a sequence"));
+  std::vector<MarketplaceMod> mods;
+  for (const json::Json& item : **mods_value) {
+    auto mod = read_marketplace_mod(item);
+    if (!mod) return fail(mod.error());
+    mods.push_back(std::move(*mod));
+  }
+  return mods;
+}
+
+std::string sorted_json_body(const json::Json& object) {
+  // json::Json keeps its keys in a sorted map.
+  return object.dump(-1, ' ', false, json::Json::error_handler_t::replace);
+}
+
+Result<std::vector<MarketplaceMod>> get_marketplace_mods(const HttpClient& http, const Settings& settings) {
+  auto response = get(http, settings.marketplace_root + "/mods");
+  if (!response) return fail(response.error());
+  if (!response->success())
+    return fail("Failed to fetch marketplace mods (" + std::to_string(response->status) + "): " + body_text(*response));
+  auto mods = read_mods_response(response->body);
+  if (!mods) return fail(kDecodeError);
+  return mods;
+}
+
+Result<std::string> download_marketplace_mod(const HttpClient& http, const Settings& settings,
+                                             const std::string& mod_id) {
+  json::Json body = json::Json::object();
+  body["mod_id"] = mod_id;
+  auto response = post_json(http, settings.marketplace_root + "/mods/download", body);
+  if (!response) return fail(response.error());
+  if (!response->success()) return fail("Download failed: " + body_text(*response));
+  // {"download_url": "https://files.velmorinth.app/m-42/better-sky-1.2.jar", "filename": "better-sky-1.2.jar"}
+  auto answer = parse_value(response->body);
+  if (!answer) return fail(answer.error());
+  if (!answer->is_object()) return fail("No download URL in response");
+  auto url = answer->find("download_url");
+  if (url == answer->end() || !url->is_string()) return fail("No download URL in response");
+  std::string filename = "mod.jar";
+  if (auto name = answer->find("filename"); name != answer->end() && name->is_string()) filename = name->get<std::string>();
+  auto file = get(http, url->get<std::string>());
+  if (!file) return fail(file.error());
+  if (!file->success()) return fail("Failed to download mod file");
+  return store_downloaded_mod(filename, file->body);
+}
+
+Result<std::string> publish_mod(const HttpClient& http, const Settings& settings, const std::string& /*file_path*/,
+                                const std::string& name, const std::string& description, const std::string& mod_type,
+                                const std::string& author) {
+  json::Json body = json::Json::object();
+  body["name"] = name;
+  body["description"] = description;
+  body["mod_type"] = mod_type;
+  body["author"] = author;
+  auto response = post_json(http, settings.marketplace_root + "/mods/publish", body);
+  if (!response) return fail(response.error());
+  if (!response->success()) return fail("Failed to submit mod: " + body_text(*response));
+  // {"message": "Thanks! Better Sky is in the review queue.", "id": "m-43"}
+  auto answer = parse_value(response->body);
+  if (!answer) return fail(answer.error());
+  if (answer->is_object())
+    if (auto message = answer->find("message"); message != answer->end() && message->is_string())
+      return message->get<std::string>();
+  return std::string("Submitted for review");
+}
+
+Result<std::string> download_mod(const HttpClient& http, const std::string& url, const std::string& filename) {
+  auto response = get(http, url);
+  if (!response) return fail(response.error());
+  if (!response->success()) return fail("Failed to download mod");
+  return store_downloaded_mod(filename, response->body);
+}
+
+}  // namespace vm

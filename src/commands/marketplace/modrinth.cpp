@@ -1,0 +1,184 @@
+#include "commands/marketplace/modrinth.hpp"
+
+#include <algorithm>
+
+#include "commands/minecraft/game_dir.hpp"
+#include "commands/minecraft/mods.hpp"
+#include "shell/core/fs.hpp"
+#include "shell/core/json_read.hpp"
+#include "shell/core/url.hpp"
+
+namespace vm {
+
+namespace {
+
+std::optional<std::string> given(const std::optional<std::string>& value) {
+  if (!value || value->empty()) return std::nullopt;
+  return value;
+}
+
+std::string compact(const json::OJson& value) { return json::dump_for_page(value); }
+
+}  // namespace
+
+std::string modrinth_user_agent(const Settings& settings) { return "Velmorinth/1.0 (" + settings.product_domain + ")"; }
+
+Result<HttpResponse> modrinth_get(const HttpClient& http, const Settings& settings, const std::string& url) {
+  HttpRequest request;
+  request.url = url;
+  request.headers = {{"User-Agent", modrinth_user_agent(settings)}};
+  return http.send(request);
+}
+
+// {"hits": [{"project_id": "AANobbMI", "slug": "sodium", "title": "Sodium", "description": "...",
+//   "author": "jellysquid3", "downloads": 60170812, "icon_url": "https://cdn.modrinth.com/...",
+//   "categories": ["fabric", "optimization"], "versions": [...], "follows": 1}],
+//  "offset": 0, "limit": 20, "total_hits": 1234}
+Result<std::vector<ModrinthHit>> read_search_response(std::string_view body) {
+  auto parsed = json::parse_strict(body);
+  if (!parsed) return fail(parsed.error());
+  auto response = json::ObjectReader::open(*parsed, "struct ModrinthSearchResponse");
+  if (!response) return fail(response.error());
+  auto hits_value = response->required("hits");
+  if (!hits_value) return fail(hits_value.error());
+  if (!(*hits_value)->is_array()) return fail(json::invalid_type(**hits_value, "a sequence"));
+  std::vector<ModrinthHit> hits;
+  for (const json::Json& item : **hits_value) {
+    auto r = json::ObjectReader::open(item, "struct ModrinthHit");
+    if (!r) return fail(r.error());
+    ModrinthHit hit;
+    for (auto [key, field] : {std::pair{"project_id", &hit.project_id}, std::pair{"slug", &hit.slug},
+                              std::pair{"title", &hit.title}, std::pair{"description", &hit.description},
+                              std::pair{"author", &hit.author}}) {
+      auto text = r->string(key);
+      if (!text) return fail(text.error());
+      *field = std::move(*text);
+    }
+    auto downloads = r->i64("downloads");
+    if (!downloads) return fail(downloads.error());
+    hit.downloads = *downloads;
+    auto icon = r->opt_string("icon_url");
+    if (!icon) return fail(icon.error());
+    hit.icon_url = std::move(*icon);
+    auto categories_value = r->required("categories");
+    if (!categories_value) return fail(categories_value.error());
+    auto categories = read_string_list(**categories_value);
+    if (!categories) return fail(categories.error());
+    hit.categories = std::move(*categories);
+    hits.push_back(std::move(hit));
+  }
+  return hits;
+}
+
+Result<std::vector<ModrinthVersion>> read_version_list(std::string_view body) {
+  auto parsed = json::parse_strict(body);
+  if (!parsed) return fail(parsed.error());
+  if (!parsed->is_array()) return fail(json::invalid_type(*parsed, "a sequence"));
+  std::vector<ModrinthVersion> versions;
+  for (const json::Json& item : *parsed) {
+    auto version = read_modrinth_version(item);
+    if (!version) return fail(version.error());
+    versions.push_back(std::move(*version));
+  }
+  return versions;
+}
+
+std::string mod_type_from_categories(const std::vector<std::string>& categories) {
+  auto has = [&](std::string_view c) { return std::find(categories.begin(), categories.end(), c) != categories.end(); };
+  if (has("fabric")) return "fabric";
+  if (has("forge") || has("neoforge")) return "forge";
+  return "mod";
+}
+
+std::vector<ModrinthSearchResult> map_search_hits(const std::vector<ModrinthHit>& hits) {
+  std::vector<ModrinthSearchResult> out;
+  out.reserve(hits.size());
+  for (const ModrinthHit& hit : hits) {
+    out.push_back(ModrinthSearchResult{
+        .id = "modrinth_" + hit.project_id,
+        .name = hit.title,
+        .author = hit.author,
+        .description = hit.description,
+        // The low 32 bits, as the page's count has always been.
+        .download_count = static_cast<std::uint32_t>(static_cast<std::uint64_t>(hit.downloads)),
+        .icon_url = hit.icon_url,
+        .source = "modrinth",
+        .mod_type = mod_type_from_categories(hit.categories),
+        .project_id = hit.project_id,
+        .slug = hit.slug,
+    });
+  }
+  return out;
+}
+
+std::string one_string_array(const std::string& value) { return compact(json::OJson::array({value})); }
+
+std::string search_address(const Settings& settings, const std::string& query,
+                           const std::optional<std::string>& game_version, const std::optional<std::string>& loader) {
+  json::OJson facets = json::OJson::array();
+  facets.push_back(json::OJson::array({"project_type:mod"}));
+  if (auto v = given(game_version)) facets.push_back(json::OJson::array({"versions:" + *v}));
+  if (auto l = given(loader)) facets.push_back(json::OJson::array({"categories:" + *l}));
+  return settings.modrinth_api_root + "/search?query=" + url::encode(query) + "&facets=" + url::encode(compact(facets)) +
+         "&limit=20&index=relevance";
+}
+
+std::string versions_address(const Settings& settings, const std::string& project_id,
+                             const std::optional<std::string>& game_version, const std::optional<std::string>& loader) {
+  std::string address = settings.modrinth_api_root + "/project/" + url::encode(project_id) + "/version";
+  std::vector<std::string> params;
+  if (auto v = given(game_version)) params.push_back("game_versions=" + url::encode(one_string_array(*v)));
+  if (auto l = given(loader)) params.push_back("loaders=" + url::encode(one_string_array(*l)));
+  for (size_t i = 0; i < params.size(); ++i) address += (i == 0 ? "?" : "&") + params[i];
+  return address;
+}
+
+Result<std::string> store_downloaded_mod(const std::string& filename, std::string_view bytes) {
+  if (auto ok = check_mod_filename(filename); !ok) return fail(ok.error());
+  auto store = mod_store_dir();
+  if (!store) return fail(store.error());
+  if (auto made = fs::create_dir_all(*store); !made) return fail(made.error());
+  std::string path = fs::join(*store, filename);
+  if (auto written = fs::write_file(path, bytes, 0666); !written) return fail(written.error());
+  if (auto copied = copy_mod_to_minecraft(filename); !copied) return fail(copied.error());
+  return lossy_utf8(path);
+}
+
+Result<std::vector<ModrinthSearchResult>> search_modrinth(const HttpClient& http, const Settings& settings,
+                                                          const std::string& query,
+                                                          const std::optional<std::string>& game_version,
+                                                          const std::optional<std::string>& loader) {
+  auto response = modrinth_get(http, settings, search_address(settings, query, game_version, loader));
+  if (!response) return fail(response.error());
+  // The Browse view shows an empty list rather than an error when Modrinth is unwell.
+  if (!response->success()) return std::vector<ModrinthSearchResult>{};
+  auto hits = read_search_response(response->body);
+  if (!hits) return fail(kDecodeError);
+  return map_search_hits(*hits);
+}
+
+Result<std::vector<ModrinthVersion>> get_modrinth_versions(const HttpClient& http, const Settings& settings,
+                                                           const std::string& project_id,
+                                                           const std::optional<std::string>& game_version,
+                                                           const std::optional<std::string>& loader) {
+  auto response = modrinth_get(http, settings, versions_address(settings, project_id, game_version, loader));
+  if (!response)
+    return fail("Network error when fetching Modrinth versions for project '" + project_id + "': " + response.error());
+  if (!response->success())
+    return fail("Modrinth API error for project '" + project_id + "': " + lossy_utf8(response->body) + " (" +
+                std::to_string(response->status) + ")");
+  auto versions = read_version_list(response->body);
+  if (!versions)
+    return fail("Failed to parse Modrinth API response for project '" + project_id + "': " + std::string(kDecodeError));
+  return versions;
+}
+
+Result<std::string> download_modrinth_mod(const HttpClient& http, const Settings& settings, const std::string& url,
+                                          const std::string& filename) {
+  auto response = modrinth_get(http, settings, url);
+  if (!response) return fail(response.error());
+  if (!response->success()) return fail("Failed to download from Modrinth");
+  return store_downloaded_mod(filename, response->body);
+}
+
+}  // namespace vm

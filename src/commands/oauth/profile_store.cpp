@@ -1,0 +1,105 @@
+#include "commands/oauth/profile_store.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "shell/core/dirs.hpp"
+#include "shell/core/fs.hpp"
+
+namespace vm {
+
+namespace {
+constexpr const char* kProfileFile = "minecraft_token.json";
+}  // namespace
+
+void to_json(json::OJson& out, const MinecraftProfile& profile) {
+  out = json::OJson::object();
+  out["username"] = profile.username;
+  out["uuid"] = profile.uuid;
+  out["access_token"] = profile.access_token;
+}
+
+// Sample: {"username":"Steve","uuid":"069a79f444e94726a5befca90e38aaf5","access_token":"eyJ..."}
+Result<MinecraftProfile> parse_profile(std::string_view text) {
+  auto value = json::parse_strict(text);
+  if (!value) return fail(value.error());
+  auto reader = json::ObjectReader::open(*value, "struct MinecraftProfile");
+  if (!reader) return fail(reader.error());
+  MinecraftProfile profile;
+  auto username = reader->string("username");
+  if (!username) return fail(username.error());
+  auto uuid = reader->string("uuid");
+  if (!uuid) return fail(uuid.error());
+  auto token = reader->string("access_token");
+  if (!token) return fail(token.error());
+  profile.username = std::move(*username);
+  profile.uuid = std::move(*uuid);
+  profile.access_token = std::move(*token);
+  return profile;
+}
+
+std::string profile_file_text(const MinecraftProfile& profile) {
+  json::OJson out;
+  to_json(out, profile);
+  // The fields come from parsed JSON and are valid UTF-8; replace guards against anything else.
+  return out.dump(-1, ' ', false, json::OJson::error_handler_t::replace);
+}
+
+Result<std::string> profile_file_path() {
+  auto app = dirs::app_data_dir();
+  if (!app) return fail(dirs::kNoAppDataDir);
+  return fs::join(*app, kProfileFile);
+}
+
+std::optional<MinecraftProfile> load_profile() {
+  auto path = profile_file_path();
+  if (!path) return std::nullopt;
+  auto text = fs::read_file(*path);
+  if (!text) return std::nullopt;
+  auto profile = parse_profile(*text);
+  if (!profile) return std::nullopt;
+  return std::move(*profile);
+}
+
+Status save_profile(const MinecraftProfile& profile) {
+  auto app = dirs::app_data_dir();
+  if (!app) return fail(dirs::kNoAppDataDir);
+  if (auto made = fs::create_dir_all(*app); !made) return made;
+  std::string path = fs::join(*app, kProfileFile);
+  std::string text = profile_file_text(profile);
+
+  // Rewritten in place: created 0600, or an existing file narrowed to 0600 before truncation.
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) return fail(fs::os_error_text(errno));
+  auto close_with = [fd](int err) {
+    ::close(fd);
+    return fail(fs::os_error_text(err));
+  };
+  if (::fchmod(fd, 0600) != 0) return close_with(errno);
+  if (::ftruncate(fd, 0) != 0) return close_with(errno);
+  size_t done = 0;
+  while (done < text.size()) {
+    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return close_with(errno);
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (::close(fd) != 0) return fail(fs::os_error_text(errno));
+  return {};
+}
+
+Result<std::optional<MinecraftProfile>> get_mc_profile() { return load_profile(); }
+
+Status logout_mc_profile() {
+  auto path = profile_file_path();
+  if (!path) return fail(path.error());
+  if (!fs::exists(*path)) return {};
+  return fs::remove_file(*path);
+}
+
+}  // namespace vm

@@ -1,0 +1,67 @@
+#pragma once
+// Scripts the shell gives the main window's page.
+
+namespace vm::scripts {
+
+// Name of the script message handler that carries the page's calls (with replies).
+inline constexpr const char* kBridgeHandler = "velmorinth";
+
+// Defines window.__VELMORINTH__.invoke(cmd, args) on the embedded page only, and hands clicks on
+// links with target "_blank" to the shell's open operation.
+inline constexpr const char* kBridge = R"JS((() => {
+  if (location.protocol !== "app:" || location.host !== "localhost" || window.top !== window) return;
+  const handlers = window.webkit && window.webkit.messageHandlers;
+  const handler = handlers && handlers.velmorinth;
+  if (!handler) return;
+  const post = handler.postMessage.bind(handler);
+  const invoke = (cmd, args) => {
+    let message;
+    try {
+      message = JSON.stringify({ cmd: String(cmd), args: args === undefined ? {} : args });
+    } catch (e) {
+      return Promise.reject(e instanceof Error ? e : new Error(String(e)));
+    }
+    return post(message);
+  };
+  Object.defineProperty(window, "__VELMORINTH__", {
+    value: Object.freeze({ invoke }),
+    configurable: false,
+    enumerable: false,
+    writable: false,
+  });
+  document.addEventListener("click", (event) => {
+    const link = event.target instanceof Element ? event.target.closest("a") : null;
+    if (!link || link.target !== "_blank") return;
+    const href = link.href;
+    if (!href || !/^(https?:\/\/|mailto:|tel:)/.test(href)) return;
+    event.preventDefault();
+    invoke("shell.open", { path: href }).catch((e) => console.error("open link:", e));
+  }, true);
+})();)JS";
+
+// Test build: reports when the root element first gets content ("content") and the frame after
+// that has been drawn ("rendered", two animation frames later), so start-up can be measured.
+inline constexpr const char* kRenderedHandler = "velmorinthRendered";
+inline constexpr const char* kRenderMark = R"JS((() => {
+  if (location.protocol !== "app:" || window.top !== window) return;
+  const handlers = window.webkit && window.webkit.messageHandlers;
+  const handler = handlers && handlers.velmorinthRendered;
+  if (!handler) return;
+  const report = () => {
+    handler.postMessage("content");
+    requestAnimationFrame(() => requestAnimationFrame(() => handler.postMessage("rendered")));
+  };
+  const watch = () => {
+    const root = document.getElementById("root") || document.body;
+    if (!root) return false;
+    if (root.childElementCount > 0) { report(); return true; }
+    const observer = new MutationObserver(() => {
+      if (root.childElementCount > 0) { observer.disconnect(); report(); }
+    });
+    observer.observe(root, { childList: true });
+    return true;
+  };
+  if (!watch()) document.addEventListener("DOMContentLoaded", watch, { once: true });
+})();)JS";
+
+}  // namespace vm::scripts

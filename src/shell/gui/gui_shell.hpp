@@ -1,0 +1,77 @@
+#pragma once
+// The desktop shell: one web context serving the embedded page at app://localhost/, the main
+// window with the bridge, remote windows without it, and the AppHandle that commands use.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "lib/app.hpp"
+#include "lib/app_config.hpp"
+#include "shell/gui/services.hpp"
+#include "shell/gui/shell_window.hpp"
+
+namespace vm {
+
+class GuiShell : public AppHandle {
+ public:
+  // `state.app` is set to this shell. Both must outlive the event loop.
+  GuiShell(const AppContext& ctx, AppState& state);
+  ~GuiShell() override;
+
+  // Opens the display. Fails with the cause when there is none.
+  Status init_display();
+  // Sets up the web context and opens the configured windows.
+  Status start();
+  // Runs the event loop until the last window has closed.
+  void run_loop();
+
+  // AppHandle
+  std::string resource_dir() const override;
+  Status open_remote_window(RemoteWindowSpec spec) override;
+  void close_window(const std::string& label) override;
+  Status open_path(const std::string& path) override;
+
+  // Monotonic time (microseconds) when start-up began; the test build reports render times from it.
+  std::int64_t started_at_us = 0;
+
+ private:
+  ShellWindow* create_window(const std::string& label, const std::string& title, int width, int height,
+                             bool with_bridge);
+  ShellWindow* open_main_window(const WindowConfig& config);
+  ShellWindow* open_remote_window_now(RemoteWindowSpec spec, std::string* error);
+  void window_destroyed(ShellWindow* window);
+  std::vector<ShellWindow*> windows() const;
+
+  static void on_app_request(WebKitURISchemeRequest* request, gpointer self);
+  static gboolean on_bridge_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
+                                    gpointer window);
+  static gboolean on_main_decide_policy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer);
+  static gboolean on_remote_decide_policy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer);
+  static void on_remote_load_changed(WebKitWebView*, WebKitLoadEvent, gpointer window);
+  static gboolean on_button_press(GtkWidget*, GdkEventButton*, gpointer window);
+  static void on_window_destroy(GtkWidget*, gpointer window);
+  static void on_view_close(WebKitWebView*, gpointer window);
+#ifdef VELMORINTH_TEST_BUILD
+  static void on_automation_started(WebKitWebContext*, WebKitAutomationSession*, gpointer self);
+  static WebKitWebView* on_automation_create_web_view(WebKitAutomationSession*, gpointer self);
+  static void on_rendered(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer window);
+  static void on_load_changed_report(WebKitWebView*, WebKitLoadEvent, gpointer window);
+  bool automation_ = false;
+  bool main_handed_to_automation_ = false;
+  int automation_windows_ = 0;
+  bool render_reported_ = false;
+  bool content_reported_ = false;
+#endif
+
+  const AppContext& ctx_;
+  AppState& state_;
+  ShellServices services_;
+  WebKitWebContext* context_ = nullptr;
+  GdkPixbuf* icon_ = nullptr;
+  std::string csp_header_;
+  std::map<std::string, std::unique_ptr<ShellWindow>> windows_;
+};
+
+}  // namespace vm

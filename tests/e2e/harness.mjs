@@ -1,0 +1,315 @@
+// End-to-end harness: the test build of the app under Xvfb + openbox, driven by WebKitWebDriver
+// through selenium-webdriver, with a throw-away HOME and fake services on 127.0.0.1.
+//
+//   const app = await startApp({ settings: { modrinth_api_root: fake.base + "/v2" } });
+//   const value = await invoke(app.driver, "get_mc_profile", {});
+//   await screenshot(app.driver, "dashboard");
+//   await app.stop();
+//
+// Every process started here (Xvfb, openbox, WebKitWebDriver, the app) is ended by its pid.
+import { spawn, execFileSync } from "node:child_process";
+import { createRequire } from "node:module";
+import fs from "node:fs";
+import http from "node:http";
+import net from "node:net";
+import os from "node:os";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+export const repoRoot = path.resolve(here, "../..");
+const requireFromUi = createRequire(path.join(repoRoot, "ui", "package.json"));
+const webdriver = requireFromUi("selenium-webdriver");
+
+export const artifactsDir = path.join(repoRoot, "artifacts");
+export const screenshotsDir = path.join(artifactsDir, "screenshots");
+const logsDir = path.join(artifactsDir, "e2e-logs");
+
+// The test build of the app: VELMORINTH_TEST_APP, else build/velmorinth-test.
+export function appBinary() {
+  const bin = process.env.VELMORINTH_TEST_APP || path.join(repoRoot, "build", "velmorinth-test");
+  if (!fs.existsSync(bin)) throw new Error(`test build not found: ${bin} (set VELMORINTH_TEST_APP)`);
+  return path.resolve(bin);
+}
+
+function delay(ms) {
+  return new Promise((resolve) => setTimeout(resolve, ms));
+}
+
+function alive(pid) {
+  try {
+    process.kill(pid, 0);
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+// Ends one process by pid: TERM, then KILL if it is still there after a grace period.
+async function endPid(pid) {
+  if (!pid || !alive(pid)) return;
+  try {
+    process.kill(pid, "SIGTERM");
+  } catch {
+    return;
+  }
+  for (let i = 0; i < 30 && alive(pid); i++) await delay(100);
+  if (alive(pid)) {
+    try {
+      process.kill(pid, "SIGKILL");
+    } catch {
+      /* gone */
+    }
+  }
+}
+
+function childPids(pid) {
+  try {
+    return execFileSync("ps", ["-o", "pid=", "--ppid", String(pid)], { encoding: "utf8" })
+      .split("\n")
+      .map((s) => parseInt(s.trim(), 10))
+      .filter((n) => Number.isInteger(n));
+  } catch {
+    return [];
+  }
+}
+
+function freePort() {
+  return new Promise((resolve, reject) => {
+    const server = net.createServer();
+    server.once("error", reject);
+    server.listen(0, "127.0.0.1", () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
+    });
+  });
+}
+
+// A throw-away HOME with a small synthetic game directory (.minecraft with versions and mods).
+export function makeHome({ mods = ["sodium-0.6.0.jar", "lithium-0.14.0.jar.disabled"] } = {}) {
+  const home = fs.mkdtempSync(path.join(os.tmpdir(), "velmorinth-e2e-"));
+  const mc = path.join(home, ".minecraft");
+  const game = "1.21.4";
+  const loader = `fabric-loader-0.16.9-${game}`;
+  fs.mkdirSync(path.join(mc, "versions", game), { recursive: true });
+  fs.writeFileSync(
+    path.join(mc, "versions", game, `${game}.json`),
+    JSON.stringify({ id: game, mainClass: "net.minecraft.client.main.Main", libraries: [], assetIndex: { id: "19" } }),
+  );
+  fs.writeFileSync(path.join(mc, "versions", game, `${game}.jar`), "");
+  fs.mkdirSync(path.join(mc, "versions", loader), { recursive: true });
+  fs.writeFileSync(
+    path.join(mc, "versions", loader, `${loader}.json`),
+    JSON.stringify({ id: loader, inheritsFrom: game, mainClass: "net.fabricmc.loader.impl.launch.knot.KnotClient", libraries: [] }),
+  );
+  for (const dir of ["libraries", "assets", "bin", "mods"]) fs.mkdirSync(path.join(mc, dir), { recursive: true });
+  for (const name of mods) fs.writeFileSync(path.join(mc, "mods", name), `jar ${name}`);
+  return home;
+}
+
+// A fake service on 127.0.0.1. `routes` maps "METHOD /path" (no query) to a handler
+// (req, body, url) => ({ status, headers, body }) or to a plain JSON value. Every request is kept.
+export async function startFake(routes = {}) {
+  const requests = [];
+  const server = http.createServer((req, res) => {
+    const chunks = [];
+    req.on("data", (c) => chunks.push(c));
+    req.on("end", () => {
+      const body = Buffer.concat(chunks).toString("utf8");
+      const url = new URL(req.url, "http://127.0.0.1");
+      requests.push({ method: req.method, url: req.url, headers: req.headers, body });
+      const route = routes[`${req.method} ${url.pathname}`];
+      if (route === undefined) {
+        res.writeHead(404, { "content-type": "text/plain" });
+        res.end("not found");
+        return;
+      }
+      const answer = typeof route === "function" ? route(req, body, url) : { status: 200, body: route };
+      const payload = typeof answer.body === "string" || Buffer.isBuffer(answer.body) ? answer.body : JSON.stringify(answer.body);
+      res.writeHead(answer.status ?? 200, { "content-type": "application/json", ...(answer.headers ?? {}) });
+      res.end(payload);
+    });
+  });
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  const base = `http://127.0.0.1:${server.address().port}`;
+  return {
+    base,
+    requests,
+    close: () =>
+      new Promise((resolve) => {
+        server.closeAllConnections?.();
+        server.close(() => resolve());
+      }),
+  };
+}
+
+function logStream(name) {
+  fs.mkdirSync(logsDir, { recursive: true });
+  return fs.openSync(path.join(logsDir, `${name}.log`), "w");
+}
+
+async function startXvfb(logFd) {
+  // -displayfd picks a free display and reports its number once the server accepts clients.
+  const xvfb = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", "1400x900x24", "-nolisten", "tcp"], {
+    stdio: ["ignore", logFd, logFd, "pipe"],
+  });
+  const display = await new Promise((resolve, reject) => {
+    let text = "";
+    xvfb.stdio[3].on("data", (d) => {
+      text += d.toString();
+      if (text.includes("\n")) resolve(`:${text.trim()}`);
+    });
+    xvfb.once("exit", (code) => reject(new Error(`Xvfb ended early (${code})`)));
+  });
+  return { pid: xvfb.pid, display };
+}
+
+async function waitForDriver(port) {
+  for (let i = 0; i < 100; i++) {
+    const ok = await new Promise((resolve) => {
+      const req = http.get({ host: "127.0.0.1", port, path: "/status", timeout: 1000 }, (res) => {
+        res.resume();
+        resolve(res.statusCode === 200);
+      });
+      req.on("error", () => resolve(false));
+      req.on("timeout", () => {
+        req.destroy();
+        resolve(false);
+      });
+    });
+    if (ok) return;
+    await delay(100);
+  }
+  throw new Error("WebKitWebDriver did not start");
+}
+
+// Starts Xvfb, openbox, WebKitWebDriver and the app. Options:
+//   home: HOME to use (default: a fresh makeHome(), removed by stop()); settings: VELMORINTH_TEST_SETTINGS object;
+//   env: extra environment for the app; name: label for the log file.
+// Returns { driver, home, display, pids, dialogAnswerFile, openLog, dialogLog, appLog, stop }.
+export async function startApp({ home, settings = {}, env = {}, name = "app" } = {}) {
+  const binary = appBinary();
+  const ownsHome = !home;
+  if (ownsHome) home = makeHome();
+  const runtimeDir = fs.mkdtempSync(path.join(os.tmpdir(), "velmorinth-e2e-run-"));
+  const logFd = logStream(name);
+  const pids = {};
+  const state = { stopped: false };
+  const dialogAnswerFile = path.join(home, ".velmorinth-test-dialog-answer");
+  const openLog = path.join(home, ".velmorinth-test-open.log");
+  const dialogLog = path.join(home, ".velmorinth-test-dialog.log");
+  fs.writeFileSync(dialogAnswerFile, "");
+
+  let driver;
+  const stop = async () => {
+    if (state.stopped) return;
+    state.stopped = true;
+    if (driver) {
+      await Promise.race([driver.quit().catch(() => {}), delay(5000)]);
+    }
+    if (pids.driver) for (const child of childPids(pids.driver)) await endPid(child);
+    await endPid(pids.app);
+    await endPid(pids.driver);
+    await endPid(pids.openbox);
+    await endPid(pids.xvfb);
+    fs.closeSync(logFd);
+    fs.rmSync(runtimeDir, { recursive: true, force: true });
+    if (ownsHome) fs.rmSync(home, { recursive: true, force: true });
+  };
+
+  try {
+    const xvfb = await startXvfb(logFd);
+    pids.xvfb = xvfb.pid;
+    const display = xvfb.display;
+    const baseEnv = {
+      PATH: process.env.PATH,
+      LANG: "C.UTF-8",
+      DISPLAY: display,
+      HOME: home,
+      XDG_CONFIG_HOME: path.join(home, ".config"),
+      XDG_CACHE_HOME: path.join(home, ".cache"),
+      XDG_RUNTIME_DIR: runtimeDir,
+      NO_AT_BRIDGE: "1",
+      GTK_A11Y: "none",
+    };
+    const openbox = spawn("openbox", ["--sm-disable"], { env: baseEnv, stdio: ["ignore", logFd, logFd] });
+    pids.openbox = openbox.pid;
+
+    const port = await freePort();
+    const appEnv = {
+      ...baseEnv,
+      VELMORINTH_TEST_SETTINGS: JSON.stringify(settings),
+      VELMORINTH_TEST_DIALOG_ANSWER: dialogAnswerFile,
+      VELMORINTH_TEST_DIALOG_LOG: dialogLog,
+      VELMORINTH_TEST_OPEN_LOG: openLog,
+      ...env,
+    };
+    // The driver starts the app itself and hands it its own environment.
+    const wd = spawn("WebKitWebDriver", [`--port=${port}`], { env: appEnv, stdio: ["ignore", logFd, logFd] });
+    pids.driver = wd.pid;
+    await waitForDriver(port);
+
+    const capabilities = new webdriver.Capabilities();
+    capabilities.set("browserName", "Velmorinth");
+    capabilities.set("webkitgtk:browserOptions", { binary, args: [] });
+    driver = await new webdriver.Builder().usingServer(`http://127.0.0.1:${port}`).withCapabilities(capabilities).build();
+    pids.app = childPids(pids.driver)[0];
+
+    // The page is up when the bridge exists and the root element has content.
+    await driver.wait(
+      () =>
+        driver.executeScript(
+          "return document.readyState === 'complete' && !!window.__VELMORINTH__ && " +
+            "!!document.getElementById('root') && document.getElementById('root').childElementCount > 0",
+        ),
+      30000,
+      "the page did not come up",
+    );
+    return {
+      driver,
+      home,
+      display,
+      pids,
+      dialogAnswerFile,
+      openLog,
+      dialogLog,
+      appLog: path.join(logsDir, `${name}.log`),
+      stop,
+    };
+  } catch (e) {
+    await stop();
+    throw e;
+  }
+}
+
+// Calls the bridge from the page: resolves { ok: true, value } or { ok: false, error }.
+export async function invoke(driver, cmd, args = {}) {
+  return driver.executeAsyncScript(
+    `const [cmd, args, done] = arguments;
+     window.__VELMORINTH__.invoke(cmd, args).then(
+       (value) => done({ ok: true, value: value === undefined ? null : value }),
+       (e) => done({ ok: false, error: e instanceof Error ? e.message : String(e) }));`,
+    cmd,
+    args,
+  );
+}
+
+// Saves a screenshot of the page to artifacts/screenshots/NAME.png and returns its path.
+export async function screenshot(driver, name) {
+  fs.mkdirSync(screenshotsDir, { recursive: true });
+  const file = path.join(screenshotsDir, `${name}.png`);
+  fs.writeFileSync(file, Buffer.from(await driver.takeScreenshot(), "base64"));
+  return file;
+}
+
+// Sets what the test build's file dialog answers next: a path, a list (multiple), or null (cancel).
+export function setDialogAnswer(app, answer) {
+  const lines = answer === null ? [] : Array.isArray(answer) ? answer : [answer];
+  fs.writeFileSync(app.dialogAnswerFile, lines.join("\n"));
+}
+
+export function readLines(file) {
+  return fs.existsSync(file) ? fs.readFileSync(file, "utf8").split("\n").filter(Boolean) : [];
+}
+
+export { webdriver };

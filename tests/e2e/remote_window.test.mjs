@@ -1,0 +1,104 @@
+// The sign-in window: a second top-level window with a remote page and no bridge; its
+// navigations (server redirects included) reach the waiting command; it keeps the process alive.
+import { after, before, test } from "node:test";
+import assert from "node:assert/strict";
+
+import { invoke, startApp, startFake, screenshot } from "./harness.mjs";
+
+let app;
+let fake;
+
+function alive(pid) {
+  try {
+    process.kill(pid, 0);
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+before(async () => {
+  fake = await startFake({
+    "GET /oauth20_authorize.srf": () => ({
+      headers: { "content-type": "text/html" },
+      body: '<!doctype html><title>Sign in</title><a id="go" href="/continue">Sign in</a>',
+    }),
+    "GET /continue": () => ({ status: 302, headers: { location: "/oauth20_desktop.srf?code=C0DE&lc=1033" }, body: "" }),
+    "GET /oauth20_desktop.srf": () => ({ headers: { "content-type": "text/html" }, body: "<!doctype html><p>done</p>" }),
+    "POST /oauth20_token.srf": { token_type: "bearer", access_token: "ms-token" },
+    "POST /user/authenticate": { Token: "xbl-token", DisplayClaims: { xui: [{ uhs: "4242" }] } },
+    "POST /xsts/authorize": { Token: "xsts-token", DisplayClaims: { xui: [{ uhs: "4242" }] } },
+    "POST /authentication/login_with_xbox": { access_token: "mc-token", token_type: "Bearer" },
+    "GET /minecraft/profile": { id: "069a79f444e94726a5befca90e38aaf5", name: "Steve" },
+  });
+  app = await startApp({
+    name: "remote-window",
+    settings: {
+      ms_authorize_endpoint: `${fake.base}/oauth20_authorize.srf`,
+      ms_token_endpoint: `${fake.base}/oauth20_token.srf`,
+      ms_redirect_uri: `${fake.base}/oauth20_desktop.srf`,
+      xbl_authenticate_endpoint: `${fake.base}/user/authenticate`,
+      xsts_authorize_endpoint: `${fake.base}/xsts/authorize`,
+      mc_login_endpoint: `${fake.base}/authentication/login_with_xbox`,
+      mc_profile_endpoint: `${fake.base}/minecraft/profile`,
+      login_timeout_seconds: 60,
+    },
+  });
+});
+
+after(async () => {
+  await app?.stop();
+  await fake?.close();
+});
+
+async function startSignIn(driver) {
+  await driver.executeScript(
+    `window.__signIn = window.__VELMORINTH__.invoke("microsoft_login", {}).then(
+       (value) => ({ ok: true, value }), (e) => ({ ok: false, error: e.message }));`,
+  );
+  const main = await driver.getWindowHandle();
+  await driver.wait(async () => (await driver.getAllWindowHandles()).length === 2, 20000, "no sign-in window");
+  const other = (await driver.getAllWindowHandles()).find((h) => h !== main);
+  return { main, other };
+}
+
+test("the sign-in window has no bridge and its redirect completes the sign-in", async () => {
+  const { driver } = app;
+  const { main, other } = await startSignIn(driver);
+  await driver.switchTo().window(other);
+  await driver.wait(async () => (await driver.getCurrentUrl()).includes("/oauth20_authorize.srf"), 20000);
+  assert.equal(await driver.getTitle(), "Sign in");
+  assert.deepEqual(
+    await driver.executeScript(
+      "return [typeof window.__VELMORINTH__, typeof (window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.velmorinth)]",
+    ),
+    ["undefined", "undefined"],
+  );
+  await screenshot(driver, "sign-in-window");
+  await driver.findElement({ id: "go" }).click();
+
+  await driver.switchTo().window(main);
+  const result = await driver.executeAsyncScript("const done = arguments[0]; window.__signIn.then(done);");
+  assert.deepEqual(result, {
+    ok: true,
+    value: { username: "Steve", uuid: "069a79f444e94726a5befca90e38aaf5", access_token: "mc-token" },
+  });
+  // The window closed itself once the code arrived.
+  await driver.wait(async () => (await driver.getAllWindowHandles()).length === 1, 20000, "sign-in window stayed open");
+  assert.ok(fake.requests.some((r) => r.url.startsWith("/oauth20_desktop.srf?code=C0DE")));
+  assert.deepEqual(await invoke(driver, "logout_mc_profile", {}), { ok: true, value: null });
+});
+
+test("a second window keeps the process alive after the main window closes", async () => {
+  const { driver } = app;
+  const { other } = await startSignIn(driver);
+  // Closing the main window from its page: the answer comes before the window goes.
+  assert.deepEqual(await invoke(driver, "window.close", {}), { ok: true, value: null });
+  await driver.switchTo().window(other);
+  await driver.wait(async () => (await driver.getAllWindowHandles()).length === 1, 20000, "main window stayed open");
+  assert.ok(alive(app.pids.app), "the app ended with a window still open");
+  // Closing the last window ends the process.
+  await driver.close();
+  for (let i = 0; i < 100 && alive(app.pids.app); i++) await new Promise((r) => setTimeout(r, 100));
+  assert.ok(!alive(app.pids.app), "the app is still running without windows");
+});

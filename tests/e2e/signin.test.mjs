@@ -1,0 +1,118 @@
+// Microsoft sign-in through the real sign-in window: a fake authorize page on 127.0.0.1 that
+// redirects to the desktop page with a code, and fake token, Xbox Live, XSTS and game services.
+import { after, before, test } from "node:test";
+import assert from "node:assert/strict";
+import fs from "node:fs";
+import path from "node:path";
+
+import { invoke, startApp, startFake } from "./harness.mjs";
+
+const CODE = "M.C5_e2e%21";
+const PROFILE = { username: "Steve", uuid: "069a79f444e94726a5befca90e38aaf5", access_token: "mc-e2e-4" };
+
+let app;
+let fake;
+// "redirect": the authorize page sends the window straight on to the desktop page with a code;
+// "stay": it shows a page and waits, as a user who has not signed in yet.
+let authorizeMode = "redirect";
+
+before(async () => {
+  fake = await startFake({
+    "GET /oauth20_authorize.srf": () =>
+      authorizeMode === "redirect"
+        ? { status: 302, headers: { location: `${fake.base}/oauth20_desktop.srf?code=${CODE}&lc=1033` }, body: "" }
+        : { status: 200, headers: { "content-type": "text/html" }, body: "<html><head><title>Sign in</title></head><body><h1>Sign in</h1></body></html>" },
+    "GET /oauth20_desktop.srf": () => ({ status: 200, headers: { "content-type": "text/html" }, body: "<html><body></body></html>" }),
+    "POST /oauth20_token.srf": { token_type: "bearer", access_token: "ms-e2e-1", refresh_token: "r" },
+    "POST /user/authenticate": { Token: "xbl-e2e-2", DisplayClaims: { xui: [{ uhs: "uhs-e2e" }] } },
+    "POST /xsts/authorize": { Token: "xsts-e2e-3", DisplayClaims: { xui: [{ uhs: "uhs-e2e" }] } },
+    "POST /authentication/login_with_xbox": { access_token: PROFILE.access_token, token_type: "Bearer" },
+    "GET /minecraft/profile": { id: PROFILE.uuid, name: PROFILE.username, skins: [] },
+  });
+  app = await startApp({
+    name: "signin",
+    settings: {
+      ms_authorize_endpoint: `${fake.base}/oauth20_authorize.srf`,
+      ms_token_endpoint: `${fake.base}/oauth20_token.srf`,
+      ms_redirect_uri: `${fake.base}/oauth20_desktop.srf`,
+      xbl_authenticate_endpoint: `${fake.base}/user/authenticate`,
+      xsts_authorize_endpoint: `${fake.base}/xsts/authorize`,
+      mc_login_endpoint: `${fake.base}/authentication/login_with_xbox`,
+      mc_profile_endpoint: `${fake.base}/minecraft/profile`,
+      login_timeout_seconds: 60,
+    },
+  });
+});
+
+after(async () => {
+  await app?.stop();
+  await fake?.close();
+});
+
+function profileFile() {
+  return path.join(app.home, ".local", "share", "Velmorinth", "minecraft_token.json");
+}
+
+async function windowCount() {
+  return (await app.driver.getAllWindowHandles()).length;
+}
+
+test("a sign-in through the window saves and returns the profile", async () => {
+  authorizeMode = "redirect";
+  const mainHandle = await app.driver.getWindowHandle();
+  const result = await invoke(app.driver, "microsoft_login", {});
+  assert.deepEqual(result, { ok: true, value: PROFILE });
+
+  const file = profileFile();
+  assert.equal(fs.readFileSync(file, "utf8"), JSON.stringify(PROFILE));
+  assert.equal(fs.statSync(file).mode & 0o777, 0o600);
+
+  const token = fake.requests.find((r) => r.url === "/oauth20_token.srf");
+  assert.ok(token.body.includes("&code=M.C5_e2e%2521&"), token.body);
+  const authorize = fake.requests.find((r) => r.url.startsWith("/oauth20_authorize.srf"));
+  assert.match(authorize.url, /\?client_id=00000000402b5328&response_type=code&redirect_uri=http%3A%2F%2F127\.0\.0\.1%3A\d+%2Foauth20_desktop\.srf&scope=XboxLive\.signin%20offline_access$/);
+
+  // The command closed the sign-in window; the main window is still there.
+  await app.driver.wait(async () => (await windowCount()) === 1, 10000, "the sign-in window stayed open");
+  assert.equal(await app.driver.getWindowHandle(), mainHandle);
+});
+
+test("a second sign-in fails while the window is open, and closing it ends the first", async () => {
+  authorizeMode = "stay";
+  const seenBefore = fake.requests.length;
+  const mainHandle = await app.driver.getWindowHandle();
+  await app.driver.executeScript(`
+    window.__signin = null;
+    window.__VELMORINTH__.invoke("microsoft_login", {}).then(
+      (value) => { window.__signin = { ok: true, value }; },
+      (e) => { window.__signin = { ok: false, error: e instanceof Error ? e.message : String(e) }; });`);
+  await app.driver.wait(async () => (await windowCount()) === 2, 10000, "no sign-in window opened");
+  await app.driver.wait(
+    async () => fake.requests.slice(seenBefore).some((r) => r.url.startsWith("/oauth20_authorize.srf")),
+    10000,
+    "the sign-in window did not load the authorize page",
+  );
+
+  const second = await invoke(app.driver, "microsoft_login", {});
+  assert.deepEqual(second, {
+    ok: false,
+    error: "Failed to create login window: a window with label `ms-login` already exists",
+  });
+  assert.equal(await app.driver.executeScript("return window.__signin"), null);
+
+  // The user closes the sign-in window.
+  const signinHandle = (await app.driver.getAllWindowHandles()).find((h) => h !== mainHandle);
+  await app.driver.switchTo().window(signinHandle);
+  assert.equal(await app.driver.getTitle(), "Sign in");
+  await app.driver.close();
+  await app.driver.switchTo().window(mainHandle);
+
+  await app.driver.wait(async () => (await app.driver.executeScript("return window.__signin")) !== null, 10000);
+  assert.deepEqual(await app.driver.executeScript("return window.__signin"), {
+    ok: false,
+    error: "Failed to receive auth code",
+  });
+  // Nothing went past the window: no token request and the saved profile is untouched.
+  assert.ok(!fake.requests.slice(seenBefore).some((r) => r.method === "POST"));
+  assert.equal(fs.readFileSync(profileFile(), "utf8"), JSON.stringify(PROFILE));
+});

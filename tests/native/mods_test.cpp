@@ -1,0 +1,195 @@
+// The game's mods folder and the mod store: listing, install, uninstall, toggle, store copies.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "commands/minecraft/mods.hpp"
+#include "shell/core/fs.hpp"
+#include "support/support.hpp"
+
+namespace {
+
+using vmtest::call;
+using vmtest::read_file;
+using vmtest::write_file;
+
+struct ModsFixture : ::testing::Test {
+  vmtest::TempHome home;
+  vmtest::TestState t;
+  std::string game() const { return home.path() + "/.minecraft/mods"; }
+  std::string store() const { return home.data_dir() + "/mods"; }
+  vm::Answer run(const std::string& name, const std::string& payload = "{}") { return call(t.state, name, payload); }
+};
+
+using ModCommands = ModsFixture;
+
+TEST_F(ModCommands, EveryNameTakingCommandRefusesPathsAndTouchesNothing) {
+  write_file(home.path() + "/.minecraft/x.jar", "outside");
+  write_file(home.path() + "/src.jar", "source");
+  for (const char* bad : {"../x.jar", ".", "..", "sub/x.jar", "/abs.jar"}) {
+    std::string name = vm::json::Json(bad).dump();
+    auto installed = run("install_mod", R"({"sourcePath":")" + home.path() + R"(/src.jar","modFilename":)" + name + "}");
+    ASSERT_FALSE(installed) << bad;
+    EXPECT_EQ(installed.error(), "Invalid mod filename");
+    for (const char* command : {"uninstall_mod", "toggle_mod"}) {
+      auto a = run(command, std::string(R"({"modFilename":)") + name + "}");
+      ASSERT_FALSE(a) << command << " " << bad;
+      EXPECT_EQ(a.error(), "Invalid mod filename") << command << " " << bad;
+    }
+    auto copied = vm::copy_mod_to_minecraft(bad);
+    ASSERT_FALSE(copied);
+    EXPECT_EQ(copied.error(), "Invalid mod filename");
+  }
+  EXPECT_EQ(read_file(home.path() + "/.minecraft/x.jar"), "outside");
+  EXPECT_FALSE(vm::fs::exists(game()));
+}
+
+TEST_F(ModCommands, ListingReportsModFilesOnlyWithTheirMetadata) {
+  write_file(game() + "/sodium.jar", "12345");
+  write_file(game() + "/iris.jar.disabled", "123");
+  write_file(game() + "/x.disabled.jar", "");
+  write_file(game() + "/x.JAR", "not listed");
+  write_file(game() + "/readme.txt", "not listed");
+  ASSERT_TRUE(vm::fs::create_dir_all(game() + "/folder.jar"));
+  timespec times[2] = {{1700000000, 999999999}, {1700000000, 999999999}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, (game() + "/sodium.jar").c_str(), times, 0), 0);
+
+  auto a = run("list_installed_mods");
+  ASSERT_TRUE(a) << a.error();
+  ASSERT_TRUE(a->is_array());
+  std::map<std::string, vm::json::OJson> by_name;
+  for (const auto& m : *a) by_name[m["filename"].get<std::string>()] = m;
+  ASSERT_EQ(by_name.size(), 4u) << a->dump();
+  EXPECT_EQ(by_name["sodium.jar"].dump(),
+            R"({"filename":"sodium.jar","size":5,"last_modified":1700000000,"enabled":true})");
+  EXPECT_EQ(by_name["iris.jar.disabled"]["enabled"], false);
+  EXPECT_EQ(by_name["x.disabled.jar"]["enabled"], true);
+  EXPECT_EQ(by_name["folder.jar"]["enabled"], true);
+  struct stat st;
+  ASSERT_EQ(::stat((game() + "/folder.jar").c_str(), &st), 0);
+  EXPECT_EQ(by_name["folder.jar"]["size"], static_cast<std::uint64_t>(st.st_size));
+}
+
+TEST_F(ModCommands, ListingFailuresAnswerAloneWithoutPartialList) {
+  auto empty = run("list_installed_mods");
+  ASSERT_TRUE(empty) << empty.error();
+  EXPECT_EQ(empty->dump(), "[]");
+
+  write_file(game() + "/ok.jar", "x");
+  ASSERT_EQ(::symlink((game() + "/gone").c_str(), (game() + "/broken.jar").c_str()), 0);
+  auto dangling = run("list_installed_mods");
+  ASSERT_FALSE(dangling);
+  EXPECT_EQ(dangling.error(), "No such file or directory (os error 2)");
+  ASSERT_TRUE(vm::fs::remove_file(game() + "/broken.jar"));
+
+  timespec before_epoch[2] = {{-1, 500000000}, {-1, 500000000}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, (game() + "/ok.jar").c_str(), before_epoch, 0), 0);
+  auto old = run("list_installed_mods");
+  ASSERT_FALSE(old);
+  EXPECT_EQ(old.error(), "second time provided was later than self");
+}
+
+TEST(ModListing, GameModsFolderAsPlainFile) {
+  vmtest::TempHome home;
+  vmtest::TestState t;
+  write_file(home.path() + "/.minecraft/mods", "x");
+  auto a = call(t.state, "list_installed_mods");
+  ASSERT_FALSE(a);
+  EXPECT_EQ(a.error(), "Not a directory (os error 20)");
+}
+
+TEST_F(ModCommands, InstallReplacesTheGameCopyAndLeavesTheStoreAlone) {
+  write_file(home.path() + "/picked/new.jar", "new content");
+  write_file(game() + "/mod.jar", "old");
+  write_file(store() + "/mod.jar", "store copy");
+  auto a = run("install_mod", R"({"sourcePath":")" + home.path() + R"(/picked/new.jar","modFilename":"mod.jar"})");
+  ASSERT_TRUE(a) << a.error();
+  EXPECT_TRUE(a->is_null());
+  EXPECT_EQ(read_file(game() + "/mod.jar"), "new content");
+  EXPECT_EQ(read_file(store() + "/mod.jar"), "store copy");
+
+  auto missing = run("install_mod", R"({"sourcePath":")" + home.path() + R"(/nope.jar","modFilename":"other.jar"})");
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error(), "No such file or directory (os error 2)");
+}
+
+TEST_F(ModCommands, InstallOfTheFileOntoItselfKeepsItIntact) {
+  write_file(game() + "/self.jar", "precious bytes");
+  for (const std::string& source : {game() + "/self.jar", game() + "/../mods/self.jar"}) {
+    auto a = run("install_mod", R"({"sourcePath":")" + source + R"(","modFilename":"self.jar"})");
+    ASSERT_TRUE(a) << a.error();
+    EXPECT_TRUE(a->is_null());
+    EXPECT_EQ(read_file(game() + "/self.jar"), "precious bytes");
+  }
+}
+
+TEST_F(ModCommands, UninstallRemovesTheSameNameFromBothFolders) {
+  write_file(game() + "/a.jar", "g");
+  write_file(store() + "/a.jar", "s");
+  write_file(game() + "/b.jar.disabled", "g");
+  write_file(store() + "/b.jar", "s");
+  for (const char* name : {"a.jar", "b.jar.disabled", "neither.jar"}) {
+    auto r = run("uninstall_mod", std::string(R"({"modFilename":")") + name + "\"}");
+    ASSERT_TRUE(r) << name << ": " << r.error();
+    EXPECT_TRUE(r->is_null());
+  }
+  EXPECT_FALSE(vm::fs::exists(game() + "/a.jar"));
+  EXPECT_FALSE(vm::fs::exists(store() + "/a.jar"));
+  EXPECT_FALSE(vm::fs::exists(game() + "/b.jar.disabled"));
+  EXPECT_TRUE(vm::fs::exists(store() + "/b.jar"));  // kept under its ".jar" name
+}
+
+TEST(ModNames, SwitchBetweenEnabledAndDisabled) {
+  struct Case {
+    const char* from;
+    const char* to;
+  } cases[] = {{"sodium.jar", "sodium.jar.disabled"}, {"sodium.jar.disabled", "sodium.jar"},
+               {"a.jar.jar", "a.jar.disabled"},       {"a.jar.disabled.jar.disabled", "a.jar"},
+               {"a.jar.disabled.jar", "a.jar.disabled.jar.disabled"}};
+  for (const Case& c : cases) {
+    vmtest::TempHome home;
+    vmtest::TestState t;
+    write_file(home.path() + "/.minecraft/mods/" + c.from, c.from);
+    auto a = call(t.state, "toggle_mod", std::string(R"({"modFilename":")") + c.from + "\"}");
+    ASSERT_TRUE(a) << c.from << ": " << a.error();
+    EXPECT_EQ(*a, c.to);
+    EXPECT_EQ(read_file(home.path() + "/.minecraft/mods/" + c.to), c.from);
+    EXPECT_FALSE(vm::fs::exists(home.path() + "/.minecraft/mods/" + c.from));
+  }
+}
+
+TEST_F(ModCommands, ToggleReplacesTheOtherFileButNeverLosesItForAMissingSource) {
+  write_file(game() + "/x.jar", "current");
+  write_file(game() + "/x.jar.disabled", "older");
+  auto a = run("toggle_mod", R"({"modFilename":"x.jar"})");
+  ASSERT_TRUE(a) << a.error();
+  EXPECT_EQ(*a, "x.jar.disabled");
+  EXPECT_EQ(read_file(game() + "/x.jar.disabled"), "current");
+  EXPECT_FALSE(vm::fs::exists(game() + "/x.jar"));
+
+  // x.jar is gone now: toggling it must not remove x.jar.disabled.
+  auto missing = run("toggle_mod", R"({"modFilename":"x.jar"})");
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error(), "No such file or directory (os error 2)");
+  EXPECT_EQ(read_file(game() + "/x.jar.disabled"), "current");
+
+  auto zip = run("toggle_mod", R"({"modFilename":"x.zip"})");
+  ASSERT_FALSE(zip);
+  EXPECT_EQ(zip.error(), "Invalid mod filename");
+}
+
+TEST_F(ModCommands, StoreCopyNeverOverwritesTheGame) {
+  EXPECT_TRUE(vm::copy_mod_to_minecraft("absent.jar"));
+  EXPECT_FALSE(vm::fs::exists(game()));  // not even the folder
+
+  write_file(store() + "/kept.jar", "store");
+  write_file(game() + "/kept.jar", "");
+  write_file(store() + "/fresh.jar", "store fresh");
+  ASSERT_TRUE(vm::copy_mod_to_minecraft("kept.jar"));
+  ASSERT_TRUE(vm::copy_mod_to_minecraft("fresh.jar"));
+  EXPECT_EQ(read_file(game() + "/kept.jar"), "");
+  EXPECT_EQ(read_file(game() + "/fresh.jar"), "store fresh");
+}
+
+}  // namespace
