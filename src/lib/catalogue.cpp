@@ -23,8 +23,6 @@ constexpr ArgKind O = ArgKind::OptionalText;
 constexpr RunsAs Task = RunsAs::Task;
 constexpr RunsAs Now = RunsAs::Immediate;
 
-Answer not_built(const char* name) { return fail(std::string("Command ") + name + " is not available in this build"); }
-
 }  // namespace
 
 const std::vector<CommandSpec>& command_catalogue() {

@@ -100,7 +100,10 @@ Status copy_file(const std::string& from, const std::string& to) {
   if (!data) return fail(data.error());
   struct stat st;
   unsigned mode = ::stat(from.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
-  return write_file(to, *data, mode);
+  if (auto written = write_file(to, *data, mode); !written) return written;
+  // The umask trims the mode of a new file and an existing one keeps its own: set it exactly.
+  if (::chmod(to.c_str(), mode) != 0) return os_fail();
+  return {};
 }
 
 Status rename(const std::string& from, const std::string& to) {
