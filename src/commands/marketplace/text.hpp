@@ -6,8 +6,6 @@
 
 namespace vm::text {
 
-bool is_utf8(std::string_view bytes);
-
 // Full Unicode lower-casing, independent of the process locale (a Turkish locale must not turn
 // "I" into a dotless "ı"); none when `name` is not valid UTF-8.
 std::optional<std::string> lowercase_utf8(std::string_view name);

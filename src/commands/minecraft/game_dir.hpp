@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "lib/result.hpp"
+#include "shell/core/utf8.hpp"
 
 namespace vm {
 
@@ -13,9 +14,6 @@ class AppHandle;
 // The game directory: the first existing of ~/.minecraft, the Flatpak and the Snap locations,
 // else ~/.minecraft. Fails only without a home directory. Never cached.
 Result<std::string> get_mc_dir();
-
-// Bytes as UTF-8 text, each invalid sequence replaced by U+FFFD (names and paths shown or passed on).
-std::string lossy_utf8(std::string_view bytes);
 
 inline constexpr const char* kJavaNotFound = "Could not find `java` executable. Please install Java.";
 

@@ -5,6 +5,7 @@
 
 #include "shell/core/json_read.hpp"
 #include "shell/core/url.hpp"
+#include "shell/core/utf8.hpp"
 
 namespace vm {
 
@@ -326,40 +327,18 @@ constexpr StepTexts kXstsStep{"XSTS auth failed: ", "XSTS rejected auth: "};
 constexpr StepTexts kLoginStep{"Minecraft login failed: ", "Minecraft rejected login: "};
 constexpr StepTexts kProfileStep{"Profile request failed: ", "Could not fetch profile: "};
 
-// The body as text: invalid UTF-8 sequences become U+FFFD.
-std::string lossy_utf8(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size());
-  size_t i = 0;
-  if (bytes.starts_with("\xEF\xBB\xBF")) i = 3;
-  while (i < bytes.size()) {
-    unsigned char c = bytes[i];
-    size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-    bool ok = len > 0 && i + len <= bytes.size();
-    for (size_t k = 1; ok && k < len; ++k) ok = (static_cast<unsigned char>(bytes[i + k]) >> 6) == 2;
-    if (ok && len > 1) {
-      // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
-      unsigned cp = c & (0x7F >> len);
-      for (size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(bytes[i + k]) & 0x3F);
-      static const unsigned kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-      ok = cp >= kMin[len] && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
-    }
-    if (ok) {
-      out.append(bytes.substr(i, len));
-      i += len;
-    } else {
-      out += "\xEF\xBF\xBD";
-      ++i;
-    }
-  }
-  return out;
+// An answer body as text, as a client decodes it: a leading byte-order mark dropped, invalid
+// UTF-8 sequences replaced by U+FFFD.
+std::string body_text(std::string_view bytes) {
+  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+  return lossy_utf8(bytes);
 }
 
 // Sends one request of the chain; answers with the body of a 2xx answer.
 Result<std::string> send_step(const HttpClient& http, const HttpRequest& request, const StepTexts& texts) {
   auto response = http.send(request);
   if (!response) return fail(texts.failed + response.error());
-  if (!response->success()) return fail(texts.rejected + lossy_utf8(response->body));
+  if (!response->success()) return fail(texts.rejected + body_text(response->body));
   return std::move(response->body);
 }
 
