@@ -15,20 +15,10 @@
 namespace {
 
 using vmtest::call;
+using vmtest::header_lines;
 namespace stdfs = std::filesystem;
 
 constexpr const char* kAgent = "Velmorinth/1.0 (velmorinth.app)";
-
-// The request's headers as "Name: value" lines, sorted, without the server's own entries.
-std::string header_lines(const vmtest::FakeServer::Seen& seen) {
-  static const std::set<std::string> server_side = {"REMOTE_ADDR", "REMOTE_PORT", "LOCAL_ADDR", "LOCAL_PORT"};
-  std::set<std::string> lines;
-  for (const auto& [name, value] : seen.headers)
-    if (!server_side.count(name)) lines.insert(name + ": " + value);
-  std::string out;
-  for (const auto& l : lines) out += l + "\n";
-  return out;
-}
 
 // A search answer as Modrinth gives it: more keys than we read, a null icon, a missing icon,
 // a count beyond 32 bits, and fewer hits than the total.

@@ -10,19 +10,10 @@
 namespace {
 
 using vmtest::call;
+using vmtest::header_lines;
 namespace stdfs = std::filesystem;
 
 constexpr const char* kAgent = "Velmorinth/1.0 (velmorinth.app)";
-
-std::string header_lines(const vmtest::FakeServer::Seen& seen) {
-  static const std::set<std::string> server_side = {"REMOTE_ADDR", "REMOTE_PORT", "LOCAL_ADDR", "LOCAL_PORT"};
-  std::set<std::string> lines;
-  for (const auto& [name, value] : seen.headers)
-    if (!server_side.count(name)) lines.insert(name + ": " + value);
-  std::string out;
-  for (const auto& l : lines) out += l + "\n";
-  return out;
-}
 
 class PerfModsTest : public ::testing::Test {
  protected:

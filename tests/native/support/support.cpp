@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <set>
 #include <fstream>
 #include <sstream>
 
@@ -105,6 +106,16 @@ FakeServer::~FakeServer() {
 std::vector<FakeServer::Seen> FakeServer::requests() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return seen_;
+}
+
+std::string header_lines(const FakeServer::Seen& seen) {
+  static const std::set<std::string> server_side = {"REMOTE_ADDR", "REMOTE_PORT", "LOCAL_ADDR", "LOCAL_PORT"};
+  std::set<std::string> lines;
+  for (const auto& [name, value] : seen.headers)
+    if (!server_side.count(name)) lines.insert(name + ": " + value);
+  std::string out;
+  for (const auto& l : lines) out += l + "\n";
+  return out;
 }
 
 }  // namespace vmtest

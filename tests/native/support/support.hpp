@@ -98,4 +98,7 @@ class FakeServer {
   std::vector<Seen> seen_;
 };
 
+// A request's headers as sorted "Name: value" lines, without the server's own entries.
+std::string header_lines(const FakeServer::Seen& seen);
+
 }  // namespace vmtest
