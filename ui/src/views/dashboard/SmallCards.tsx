@@ -53,12 +53,12 @@ export function ActiveProfileCard({ name, onNavigate }: { name: string; onNaviga
 }
 
 const actionButton =
-  "flex min-w-fit flex-1 items-center justify-center gap-2 whitespace-nowrap rounded-xl bg-surface-elevated px-3 py-2.5 text-sm text-text-secondary transition hover:bg-surface-hover hover:text-white active:scale-[0.97]";
+  "flex min-w-0 items-center justify-center gap-1.5 whitespace-nowrap rounded-xl bg-surface-elevated px-2 py-2.5 text-sm text-text-secondary transition hover:bg-surface-hover hover:text-white active:scale-[0.97]";
 
 export function QuickActionsCard({ onNavigate }: { onNavigate: Navigate }) {
   return (
     <DashboardCard icon={Star} label="Quick Actions">
-      <div className="flex flex-wrap gap-2">
+      <div className="grid grid-cols-2 gap-2">
         <button type="button" className={actionButton} onClick={() => onNavigate("browse")}>
           <Plus size={16} aria-hidden /> Add Mod
         </button>
