@@ -13,7 +13,7 @@ run: build
 test: build
 	bash scripts/test.sh
 
-bench: build
+bench: setup
 	bash bench/run.sh
 
 icons:
