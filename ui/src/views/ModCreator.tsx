@@ -38,7 +38,7 @@ export default function ModCreator() {
   return (
     <div
       data-mod-creator
-      className="-m-6 flex h-[calc(100vh-var(--bottombar-height))] flex-col overflow-hidden bg-surface-base"
+      className="-m-6 flex h-[calc(100%+3rem)] flex-col overflow-hidden bg-surface-base"
     >
       <Toolbar
         files={files}
