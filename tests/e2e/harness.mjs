@@ -63,6 +63,30 @@ async function endPid(pid) {
   }
 }
 
+// Every process started here, so that an interrupted run still ends them.
+const started = new Set();
+function track(pid) {
+  if (pid) started.add(pid);
+  return pid;
+}
+function killAllNow() {
+  for (const pid of started) {
+    try {
+      process.kill(pid, "SIGKILL");
+    } catch {
+      /* gone */
+    }
+  }
+  started.clear();
+}
+process.once("exit", killAllNow);
+for (const signal of ["SIGINT", "SIGTERM", "SIGHUP"]) {
+  process.once(signal, () => {
+    killAllNow();
+    process.exit(128 + (signal === "SIGINT" ? 2 : signal === "SIGTERM" ? 15 : 1));
+  });
+}
+
 function childPids(pid) {
   try {
     return execFileSync("ps", ["-o", "pid=", "--ppid", String(pid)], { encoding: "utf8" })
@@ -208,10 +232,10 @@ export async function startApp({ home, settings = {}, env = {}, name = "app" } =
       await Promise.race([driver.quit().catch(() => {}), delay(5000)]);
     }
     if (pids.driver) for (const child of childPids(pids.driver)) await endPid(child);
-    await endPid(pids.app);
-    await endPid(pids.driver);
-    await endPid(pids.openbox);
-    await endPid(pids.xvfb);
+    for (const key of ["app", "driver", "openbox", "xvfb"]) {
+      await endPid(pids[key]);
+      started.delete(pids[key]);
+    }
     fs.closeSync(logFd);
     fs.rmSync(runtimeDir, { recursive: true, force: true });
     if (ownsHome) fs.rmSync(home, { recursive: true, force: true });
@@ -219,7 +243,7 @@ export async function startApp({ home, settings = {}, env = {}, name = "app" } =
 
   try {
     const xvfb = await startXvfb(logFd);
-    pids.xvfb = xvfb.pid;
+    pids.xvfb = track(xvfb.pid);
     const display = xvfb.display;
     const baseEnv = {
       PATH: process.env.PATH,
@@ -233,7 +257,7 @@ export async function startApp({ home, settings = {}, env = {}, name = "app" } =
       GTK_A11Y: "none",
     };
     const openbox = spawn("openbox", ["--sm-disable"], { env: baseEnv, stdio: ["ignore", logFd, logFd] });
-    pids.openbox = openbox.pid;
+    pids.openbox = track(openbox.pid);
 
     const port = await freePort();
     const appEnv = {
@@ -246,14 +270,14 @@ export async function startApp({ home, settings = {}, env = {}, name = "app" } =
     };
     // The driver starts the app itself and hands it its own environment.
     const wd = spawn("WebKitWebDriver", [`--port=${port}`], { env: appEnv, stdio: ["ignore", logFd, logFd] });
-    pids.driver = wd.pid;
+    pids.driver = track(wd.pid);
     await waitForDriver(port);
 
     const capabilities = new webdriver.Capabilities();
     capabilities.set("browserName", "Velmorinth");
     capabilities.set("webkitgtk:browserOptions", { binary, args: [] });
     driver = await new webdriver.Builder().usingServer(`http://127.0.0.1:${port}`).withCapabilities(capabilities).build();
-    pids.app = childPids(pids.driver)[0];
+    pids.app = track(childPids(pids.driver)[0]);
 
     // The page is up when the bridge exists and the root element has content.
     await driver.wait(
