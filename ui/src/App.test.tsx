@@ -60,6 +60,19 @@ describe("App start-up and navigation", () => {
     expect(await screen.findByRole("heading", { name: "My mods" })).toBeTruthy();
     expect(localStorage.getItem("app:currentPage")).toBe("my-mods");
   });
+
+  it("opens every page at its top, also one that is already loaded", async () => {
+    const { user } = start();
+    const main = screen.getByRole("main");
+    main.scrollTop = 400;
+    await user.click(screen.getByRole("button", { name: "My Mods" }));
+    await screen.findByRole("heading", { name: "My mods" });
+    expect(main.scrollTop).toBe(0);
+    main.scrollTop = 400;
+    await user.click(screen.getByRole("button", { name: "Home" }));
+    await waitFor(() => expect(localStorage.getItem("app:currentPage")).toBe("dashboard"));
+    expect(main.scrollTop).toBe(0);
+  });
 });
 
 describe("command palette", () => {

@@ -1,4 +1,4 @@
-import { Suspense, lazy, useCallback, useEffect, useState } from "react";
+import { Suspense, lazy, useCallback, useEffect, useRef, useState } from "react";
 import { detectFabricDir, detectMinecraftDir, listInstalledMods } from "./lib/commands";
 import { initialPage, toPageId, type PageId } from "./lib/pages";
 import { profileDisplayName, readActiveProfileId } from "./lib/profiles";
@@ -42,6 +42,11 @@ export default function App() {
   const { showOnboarding, complete } = useOnboarding();
 
   const navigate = useCallback((target: string) => setPage(toPageId(target)), []);
+  // Every page opens at its top, also one whose module is already loaded.
+  const mainRef = useRef<HTMLElement>(null);
+  useEffect(() => {
+    if (mainRef.current) mainRef.current.scrollTop = 0;
+  }, [page]);
   const closePalette = useCallback(() => setPaletteOpen(false), []);
 
   useEffect(() => {
@@ -68,7 +73,7 @@ export default function App() {
         <Sidebar currentPage={page} onNavigate={navigate} />
         <div className="flex min-w-0 flex-1 flex-col bg-surface-main">
           {!fabricInstalled && mcDir !== "" && <FabricBanner onNavigate={navigate} />}
-          <main className="min-h-0 flex-1 overflow-y-auto p-8 lg:p-10">
+          <main ref={mainRef} className="min-h-0 flex-1 overflow-y-auto p-8 lg:p-10">
             <Suspense fallback={<LoadingFallback />}>
               {page === "dashboard" && (
                 <Dashboard

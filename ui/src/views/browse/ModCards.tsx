@@ -33,7 +33,7 @@ function CardFrame({ name, author, description, picture, meta, buttonLabel, butt
         <p className="truncate text-xs text-text-muted">by {author}</p>
       </div>
       <p className="line-clamp-2 text-xs text-text-secondary">{description}</p>
-      <div className="mt-auto flex items-center gap-2 text-xs text-text-muted">
+      <div className="mt-auto flex flex-wrap items-center gap-2 text-xs text-text-muted">
         {meta}
         <button
           type="button"

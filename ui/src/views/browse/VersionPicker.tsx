@@ -1,4 +1,5 @@
 import { useEffect, useRef, useState } from "react";
+import { createPortal } from "react-dom";
 import { Box, Download } from "lucide-react";
 import {
   NO_VERSIONS_TEXT,
@@ -63,7 +64,9 @@ export default function VersionPicker({ mod, onClose, onInstall }: VersionPicker
 
   const installLabel = installing ? "Downloading..." : selected ? `Install ${selected.filename}` : "Select a file";
 
-  return (
+  // Drawn into the document body: the view's fade-in keeps its end state, which makes the view
+  // a stacking context of its own and would leave the sidebar above the backdrop.
+  return createPortal(
     <div
       className="animate-fade-in fixed inset-0 z-50 flex items-center justify-center bg-black/70 px-6 backdrop-blur-sm"
       onClick={onClose}
@@ -145,6 +148,7 @@ export default function VersionPicker({ mod, onClose, onInstall }: VersionPicker
           <span className="truncate">{installLabel}</span>
         </button>
       </div>
-    </div>
+    </div>,
+    document.body,
   );
 }

@@ -1,4 +1,5 @@
 import type { ReactNode } from "react";
+import { createPortal } from "react-dom";
 import { Check, X } from "lucide-react";
 import { PROFILE_ICON_KEYS, PROFILE_SWATCHES, type CreateDraft, toggleSelected } from "../../lib/profileCards";
 import ProfileIcon from "./ProfileIcon";
@@ -27,7 +28,9 @@ const inputClass =
 export default function CreateProfileDialog({ draft, filenames, onChange, onCreate, onClose }: CreateProfileDialogProps) {
   const set = (patch: Partial<CreateDraft>) => onChange({ ...draft, ...patch });
 
-  return (
+  // Drawn into the document body: the view's fade-in keeps its end state, which makes the view
+  // a stacking context of its own and would leave the sidebar above the backdrop.
+  return createPortal(
     <div
       className="animate-fade-in fixed inset-0 z-50 flex items-center justify-center bg-black/70 px-6 backdrop-blur-sm"
       onClick={onClose}
@@ -153,6 +156,7 @@ export default function CreateProfileDialog({ draft, filenames, onChange, onCrea
           Create profile
         </button>
       </div>
-    </div>
+    </div>,
+    document.body,
   );
 }
