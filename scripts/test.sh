@@ -44,7 +44,7 @@ fi
 # End to end: the test build of the app under Xvfb, driven through WebDriver.
 if ls tests/e2e/*.test.mjs >/dev/null 2>&1; then
   rm -f build/reports/e2e.tap
-  node --test --test-concurrency=1 \
+  node --test --test-concurrency=1 --test-timeout=180000 \
     --test-reporter=spec --test-reporter-destination=stdout \
     --test-reporter=tap --test-reporter-destination=build/reports/e2e.tap \
     tests/e2e/*.test.mjs || status=1

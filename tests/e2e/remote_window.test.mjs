@@ -75,10 +75,14 @@ test("the sign-in window has no bridge and its redirect completes the sign-in", 
     ["undefined", "undefined"],
   );
   await screenshot(driver, "sign-in-window");
-  await driver.findElement({ id: "go" }).click();
+  // Follow the link from the page itself: a WebDriver click would wait on a navigation in a
+  // window that the command closes as soon as the code arrives.
+  await driver.executeScript('setTimeout(() => document.getElementById("go").click(), 0);');
 
   await driver.switchTo().window(main);
-  const result = await driver.executeAsyncScript("const done = arguments[0]; window.__signIn.then(done);");
+  await driver.executeScript("window.__signInResult = null; window.__signIn.then((r) => { window.__signInResult = r; });");
+  await driver.wait(async () => (await driver.executeScript("return window.__signInResult")) !== null, 20000, "no answer");
+  const result = await driver.executeScript("return window.__signInResult");
   assert.deepEqual(result, {
     ok: true,
     value: { username: "Steve", uuid: "069a79f444e94726a5befca90e38aaf5", access_token: "mc-token" },
