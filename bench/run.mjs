@@ -1,15 +1,25 @@
 // Prints the budget figures: start to first rendered view (median), process-tree memory (PSS)
 // at idle, binary size, and the micro-benchmarks of the mod listing and version resolution.
-// Usage: node bench/run.mjs [BUILD_DIR]   (default: build)
+// Usage: node bench/run.mjs [BUILD_DIR] [--versus OTHER_BUILD_DIR]   (default: build)
+// With --versus, both test builds are started in turns within the same run (A/B on a shared
+// machine), and the start-up and memory figures are printed for each.
 import { spawn, execFileSync } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 
-const buildDir = path.resolve(process.argv[2] || "build");
-const testApp = path.join(buildDir, "velmorinth-test");
+const args = process.argv.slice(2);
+const versusAt = args.indexOf("--versus");
+const versusDir = versusAt >= 0 ? args.splice(versusAt, 2)[1] : undefined;
+if (versusAt >= 0 && !versusDir) throw new Error("--versus needs a build folder");
+const buildDir = path.resolve(args[0] || "build");
 const shipped = path.join(buildDir, "velmorinth");
 const runs = Number(process.env.BENCH_RUNS || 15);
+const apps = [buildDir, ...(versusDir ? [path.resolve(versusDir)] : [])].map((dir) => ({
+  label: path.basename(dir),
+  testApp: path.join(dir, "velmorinth-test"),
+  times: [],
+}));
 
 const delay = (ms) => new Promise((r) => setTimeout(r, ms));
 
@@ -35,8 +45,8 @@ function makeHome() {
   return home;
 }
 
-// Starts the test build and resolves when it reports its first rendered view.
-function startApp(display, home) {
+// Starts a test build and resolves when it reports its first rendered view.
+function startApp(testApp, display, home) {
   const startedUs = process.hrtime.bigint() / 1000n;  // CLOCK_MONOTONIC, like the app's report
   const app = spawn(testApp, [], {
     detached: true,
@@ -84,6 +94,18 @@ function processTree(root) {
   return tree;
 }
 
+// WebKit processes of other programs share library pages with ours and so lower our PSS.
+function otherWebKitProcesses(tree) {
+  let count = 0;
+  for (const name of fs.readdirSync("/proc")) {
+    if (!/^\d+$/.test(name) || tree.includes(Number(name))) continue;
+    try {
+      if (/^WebKit/.test(fs.readFileSync(`/proc/${name}/comm`, "utf8"))) count++;
+    } catch {}
+  }
+  return count;
+}
+
 function pssKiB(pid) {
   try {
     const m = fs.readFileSync(`/proc/${pid}/smaps_rollup`, "utf8").match(/^Pss:\s+(\d+) kB/m);
@@ -100,25 +122,36 @@ const median = (xs) => {
 
 const xvfb = await startXvfb();
 const home = makeHome();
+const named = (app, text) => (apps.length > 1 ? `${app.label}: ${text}` : text);
 try {
-  // One warm-up start fills the file cache.
-  const warm = await startApp(xvfb.display, home);
-  await stopApp(warm.app);
-  const times = [];
+  // One warm-up start of each build fills the file cache.
+  for (const a of apps) {
+    const warm = await startApp(a.testApp, xvfb.display, home);
+    await stopApp(warm.app);
+  }
   for (let i = 0; i < runs; i++) {
-    const { app, ms } = await startApp(xvfb.display, home);
-    times.push(ms);
+    for (const a of apps) {
+      const { app, ms } = await startApp(a.testApp, xvfb.display, home);
+      a.times.push(ms);
+      await stopApp(app);
+    }
+  }
+  for (const a of apps) {
+    const t = a.times;
+    console.log(named(a, `start to first rendered view: median ${median(t).toFixed(1)} ms over ${runs} runs ` +
+      `(min ${Math.min(...t).toFixed(1)}, max ${Math.max(...t).toFixed(1)}; budget 300 ms)`));
+  }
+
+  for (const a of apps) {
+    const { app } = await startApp(a.testApp, xvfb.display, home);
+    await delay(5000);  // idle
+    const tree = processTree(app.pid);
+    const total = tree.reduce((sum, pid) => sum + pssKiB(pid), 0);
+    const others = otherWebKitProcesses(tree);
+    console.log(named(a, `process tree at idle: ${(total / 1024).toFixed(1)} MiB PSS in ${tree.length} processes ` +
+      `(budget 220 MiB${others ? `; ${others} WebKit processes of other programs were sharing library pages` : ""})`));
     await stopApp(app);
   }
-  console.log(`start to first rendered view: median ${median(times).toFixed(1)} ms over ${runs} runs ` +
-    `(min ${Math.min(...times).toFixed(1)}, max ${Math.max(...times).toFixed(1)}; budget 300 ms)`);
-
-  const { app } = await startApp(xvfb.display, home);
-  await delay(5000);  // idle
-  const tree = processTree(app.pid);
-  const total = tree.reduce((sum, pid) => sum + pssKiB(pid), 0);
-  console.log(`process tree at idle: ${(total / 1024).toFixed(1)} MiB PSS in ${tree.length} processes (budget 220 MiB)`);
-  await stopApp(app);
 } finally {
   xvfb.proc.kill("SIGKILL");
   fs.rmSync(home, { recursive: true, force: true });

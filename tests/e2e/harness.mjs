@@ -232,13 +232,23 @@ export async function startApp({ home, settings = {}, env = {}, name = "app" } =
       await Promise.race([driver.quit().catch(() => {}), delay(5000)]);
     }
     if (pids.driver) for (const child of childPids(pids.driver)) await endPid(child);
+    // The app's own helpers (WebKit's web and network processes) may still write into HOME.
+    const helpers = pids.app ? childPids(pids.app) : [];
     for (const key of ["app", "driver", "openbox", "xvfb"]) {
       await endPid(pids[key]);
       started.delete(pids[key]);
     }
+    for (const pid of helpers) await endPid(pid);
     fs.closeSync(logFd);
-    fs.rmSync(runtimeDir, { recursive: true, force: true });
-    if (ownsHome) fs.rmSync(home, { recursive: true, force: true });
+    const remove = (dir) => {
+      try {
+        fs.rmSync(dir, { recursive: true, force: true, maxRetries: 5, retryDelay: 100 });
+      } catch (e) {
+        console.error(`could not remove ${dir}: ${e.message}`);
+      }
+    };
+    remove(runtimeDir);
+    if (ownsHome) remove(home);
   };
 
   try {

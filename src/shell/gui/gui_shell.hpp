@@ -37,9 +37,13 @@ class GuiShell : public AppHandle {
   std::int64_t started_at_us = 0;
 
  private:
+  // A window's web view (registered under `label`, not yet in a window), then its window.
+  ShellWindow* create_view(const std::string& label, bool with_bridge);
+  void place_in_window(ShellWindow* window, const std::string& title, int width, int height);
   ShellWindow* create_window(const std::string& label, const std::string& title, int width, int height,
                              bool with_bridge);
-  ShellWindow* open_main_window(const WindowConfig& config);
+  ShellWindow* load_main_page(const WindowConfig& config);
+  void show_main_window(ShellWindow* window, const WindowConfig& config);
   ShellWindow* open_remote_window_now(RemoteWindowSpec spec, std::string* error);
   void window_destroyed(ShellWindow* window);
   std::vector<ShellWindow*> windows() const;
@@ -64,6 +68,11 @@ class GuiShell : public AppHandle {
   bool render_reported_ = false;
   bool content_reported_ = false;
 #endif
+
+  // Paint on the CPU instead of compositing through software GL (decided before the display opens).
+  bool cpu_rendering_ = false;
+  // Variables set for the start-up only, removed again once the main page has started loading.
+  std::vector<const char*> unset_after_start_;
 
   const AppContext& ctx_;
   AppState& state_;
