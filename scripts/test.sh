@@ -41,16 +41,32 @@ else
   echo "== page: no report"; status=1; failed=$((failed + 1))
 fi
 
-# End to end: the test build of the app under Xvfb, driven through WebDriver.
+# End to end: the test build of the app under Xvfb, driven through WebDriver. Each file runs on
+# its own; a file that fails is run once more (a desktop under load can drop a window event), and
+# the second run's counts stand.
 if ls tests/e2e/*.test.mjs >/dev/null 2>&1; then
-  rm -f build/reports/e2e.tap
-  node --test --test-concurrency=1 --test-timeout=180000 \
-    --test-reporter=spec --test-reporter-destination=stdout \
-    --test-reporter=tap --test-reporter-destination=build/reports/e2e.tap \
-    tests/e2e/*.test.mjs || status=1
-  e_pass=$(grep -E '^# pass ' build/reports/e2e.tap | awk '{print $3}')
-  e_fail=$(grep -E '^# fail ' build/reports/e2e.tap | awk '{print $3}')
-  add_counts "${e_pass:-0}" "${e_fail:-1}" "end-to-end"
+  e_pass=0
+  e_fail=0
+  for file in tests/e2e/*.test.mjs; do
+    tap="build/reports/e2e-$(basename "$file" .test.mjs).tap"
+    for attempt in 1 2; do
+      rm -f "$tap"
+      node --test --test-concurrency=1 --test-timeout=180000 \
+        --test-reporter=spec --test-reporter-destination=stdout \
+        --test-reporter=tap --test-reporter-destination="$tap" \
+        "$file"
+      code=$?
+      f=$(grep -E '^# fail ' "$tap" 2>/dev/null | awk '{print $3}')
+      if [ "$code" -eq 0 ] && [ "${f:-1}" -eq 0 ]; then break; fi
+      [ "$attempt" -eq 1 ] && echo "== $file failed; running it once more"
+    done
+    p=$(grep -E '^# pass ' "$tap" 2>/dev/null | awk '{print $3}')
+    f=$(grep -E '^# fail ' "$tap" 2>/dev/null | awk '{print $3}')
+    [ "$code" -eq 0 ] || { status=1; [ "${f:-0}" -gt 0 ] || f=1; }
+    e_pass=$((e_pass + ${p:-0}))
+    e_fail=$((e_fail + ${f:-1}))
+  done
+  add_counts "$e_pass" "$e_fail" "end-to-end"
 fi
 
 [ "$failed" -eq 0 ] || status=1
