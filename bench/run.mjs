@@ -106,6 +106,14 @@ function otherWebKitProcesses(tree) {
   return count;
 }
 
+function processName(pid) {
+  try {
+    return fs.readFileSync(`/proc/${pid}/comm`, "utf8").trim();
+  } catch {
+    return String(pid);
+  }
+}
+
 function pssKiB(pid) {
   try {
     const m = fs.readFileSync(`/proc/${pid}/smaps_rollup`, "utf8").match(/^Pss:\s+(\d+) kB/m);
@@ -146,10 +154,12 @@ try {
     const { app } = await startApp(a.testApp, xvfb.display, home);
     await delay(5000);  // idle
     const tree = processTree(app.pid);
-    const total = tree.reduce((sum, pid) => sum + pssKiB(pid), 0);
+    const each = tree.map((pid) => ({ name: processName(pid), kib: pssKiB(pid) }));
+    const total = each.reduce((sum, p) => sum + p.kib, 0);
     const others = otherWebKitProcesses(tree);
     console.log(named(a, `process tree at idle: ${(total / 1024).toFixed(1)} MiB PSS in ${tree.length} processes ` +
       `(budget 220 MiB${others ? `; ${others} WebKit processes of other programs were sharing library pages` : ""})`));
+    console.log(named(a, "  " + each.map((p) => `${p.name} ${(p.kib / 1024).toFixed(1)}`).join(", ") + " MiB"));
     await stopApp(app);
   }
 } finally {

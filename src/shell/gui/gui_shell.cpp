@@ -113,12 +113,19 @@ Status GuiShell::init_display() {
   cpu_rendering_ = gpu_unavailable();
 #endif
   // Painting on the CPU needs no GL in this process either: skip GDK's GLX probe and WebKit's
-  // compositing check, which both load the software rasteriser. gtk_init and the first web view
-  // read these once; they are removed again when the page has started loading, so the programs
-  // started later (the game, the desktop opener) do not inherit them.
+  // compositing check, which both load the software rasteriser. WebKit also opens an EGL display
+  // here (software GL, with LLVM: about 25 MiB) only to look up the GPU's render node and the
+  // buffer formats it could share with the web process; naming the render node (there is none:
+  // a path that does not exist) and turning the DMA-BUF renderer off skip both. Neither is used
+  // without compositing. gtk_init and the start of the first web process read these once (the
+  // web and network processes inherit them); they are removed again when the page has started
+  // loading, so the programs started later (the game, the desktop opener) do not inherit them.
   if (cpu_rendering_) {
     static constexpr std::pair<const char*, const char*> kStartUpOnly[] = {
-        {"GDK_GL", "disable"}, {"WEBKIT_DISABLE_COMPOSITING_MODE", "1"}};
+        {"GDK_GL", "disable"},
+        {"WEBKIT_DISABLE_COMPOSITING_MODE", "1"},
+        {"WEBKIT_DISABLE_DMABUF_RENDERER", "1"},
+        {"WEBKIT_WEB_RENDER_DEVICE_FILE", "/nonexistent/no-render-node"}};
     for (auto [name, value] : kStartUpOnly)
       if (!std::getenv(name) && g_setenv(name, value, TRUE)) unset_after_start_.push_back(name);
   }
