@@ -1,4 +1,5 @@
-import { Bug, CircleAlert, CircleCheck, Info, TriangleAlert } from "lucide-react";
+import { Bug, CircleAlert, Info, TriangleAlert } from "lucide-react";
+import SeverityCounts from "./SeverityCounts";
 import { countSeverities, type Diagnostic } from "../../lib/javaChecker";
 
 function severityIcon(severity: Diagnostic["severity"]) {
@@ -21,23 +22,7 @@ export default function ProblemsPanel({ diagnostics }: { diagnostics: readonly D
         <Bug size={13} className="text-text-muted" />
         <span className="text-[10px] font-semibold uppercase tracking-widest text-text-muted">Problems</span>
         <span className="ml-auto flex items-center gap-2 text-xs" data-testid="problems-summary">
-          {errors > 0 && (
-            <span className="flex items-center gap-1 text-red-400">
-              <CircleAlert size={12} />
-              {errors}
-            </span>
-          )}
-          {warnings > 0 && (
-            <span className="flex items-center gap-1 text-yellow-400">
-              <TriangleAlert size={12} />
-              {warnings}
-            </span>
-          )}
-          {errors === 0 && warnings === 0 && (
-            <span className="flex items-center text-lime">
-              <CircleCheck size={12} /> OK
-            </span>
-          )}
+          <SeverityCounts errors={errors} warnings={warnings} cleanText="OK" />
         </span>
       </div>
       <ul className="flex-1 overflow-y-auto py-1">

@@ -1,4 +1,4 @@
-import { CircleAlert, CircleCheck, TriangleAlert } from "lucide-react";
+import SeverityCounts from "./SeverityCounts";
 import { languageLabel } from "../../lib/modCreatorView";
 
 interface StatusBarProps {
@@ -19,23 +19,7 @@ export default function StatusBar({ language, errors, warnings }: StatusBarProps
         <span>Spaces: 4</span>
       </div>
       <div className="flex items-center gap-3">
-        {errors > 0 && (
-          <span className="flex items-center gap-1 text-red-400">
-            <CircleAlert size={12} />
-            {errors}
-          </span>
-        )}
-        {warnings > 0 && (
-          <span className="flex items-center gap-1 text-yellow-400">
-            <TriangleAlert size={12} />
-            {warnings}
-          </span>
-        )}
-        {errors === 0 && warnings === 0 && (
-          <span className="flex items-center text-lime">
-            <CircleCheck size={12} /> No issues
-          </span>
-        )}
+        <SeverityCounts errors={errors} warnings={warnings} cleanText="No issues" />
       </div>
     </footer>
   );
