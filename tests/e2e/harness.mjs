@@ -347,3 +347,17 @@ export function readLines(file) {
 }
 
 export { webdriver };
+
+// Settings that point the whole sign-in chain at a fake serving the services' usual paths.
+export function signInSettings(base) {
+  return {
+    ms_authorize_endpoint: `${base}/oauth20_authorize.srf`,
+    ms_token_endpoint: `${base}/oauth20_token.srf`,
+    ms_redirect_uri: `${base}/oauth20_desktop.srf`,
+    xbl_authenticate_endpoint: `${base}/user/authenticate`,
+    xsts_authorize_endpoint: `${base}/xsts/authorize`,
+    mc_login_endpoint: `${base}/authentication/login_with_xbox`,
+    mc_profile_endpoint: `${base}/minecraft/profile`,
+    login_timeout_seconds: 60,
+  };
+}

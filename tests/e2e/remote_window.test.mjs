@@ -3,7 +3,7 @@
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 
-import { invoke, startApp, startFake, screenshot } from "./harness.mjs";
+import { invoke, startApp, startFake, screenshot, signInSettings } from "./harness.mjs";
 
 let app;
 let fake;
@@ -34,14 +34,7 @@ before(async () => {
   app = await startApp({
     name: "remote-window",
     settings: {
-      ms_authorize_endpoint: `${fake.base}/oauth20_authorize.srf`,
-      ms_token_endpoint: `${fake.base}/oauth20_token.srf`,
-      ms_redirect_uri: `${fake.base}/oauth20_desktop.srf`,
-      xbl_authenticate_endpoint: `${fake.base}/user/authenticate`,
-      xsts_authorize_endpoint: `${fake.base}/xsts/authorize`,
-      mc_login_endpoint: `${fake.base}/authentication/login_with_xbox`,
-      mc_profile_endpoint: `${fake.base}/minecraft/profile`,
-      login_timeout_seconds: 60,
+      ...signInSettings(fake.base),
     },
   });
 });

@@ -13,7 +13,7 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 
-import { appBinary, makeHome, readLines, repoRoot, screenshot, setDialogAnswer, startApp, startFake, webdriver } from "./harness.mjs";
+import { appBinary, makeHome, readLines, repoRoot, screenshot, setDialogAnswer, startApp, startFake, webdriver, signInSettings } from "./harness.mjs";
 
 const { By, Key, until } = webdriver;
 
@@ -194,17 +194,10 @@ before(async () => {
     home,
     env: { TZ: "UTC" },
     settings: {
-      ms_authorize_endpoint: `${fake.base}/oauth20_authorize.srf`,
-      ms_token_endpoint: `${fake.base}/oauth20_token.srf`,
-      ms_redirect_uri: `${fake.base}/oauth20_desktop.srf`,
-      xbl_authenticate_endpoint: `${fake.base}/user/authenticate`,
-      xsts_authorize_endpoint: `${fake.base}/xsts/authorize`,
-      mc_login_endpoint: `${fake.base}/authentication/login_with_xbox`,
-      mc_profile_endpoint: `${fake.base}/minecraft/profile`,
+      ...signInSettings(fake.base),
       modrinth_api_root: `${fake.base}/v2`,
       marketplace_root: `${fake.base}/api`,
       modrinth_cdn_origin: fake.base,
-      login_timeout_seconds: 60,
     },
   });
 });

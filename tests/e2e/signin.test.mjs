@@ -5,7 +5,7 @@ import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
 
-import { invoke, startApp, startFake } from "./harness.mjs";
+import { invoke, startApp, startFake, signInSettings } from "./harness.mjs";
 
 const CODE = "M.C5_e2e%21";
 const PROFILE = { username: "Steve", uuid: "069a79f444e94726a5befca90e38aaf5", access_token: "mc-e2e-4" };
@@ -32,14 +32,7 @@ before(async () => {
   app = await startApp({
     name: "signin",
     settings: {
-      ms_authorize_endpoint: `${fake.base}/oauth20_authorize.srf`,
-      ms_token_endpoint: `${fake.base}/oauth20_token.srf`,
-      ms_redirect_uri: `${fake.base}/oauth20_desktop.srf`,
-      xbl_authenticate_endpoint: `${fake.base}/user/authenticate`,
-      xsts_authorize_endpoint: `${fake.base}/xsts/authorize`,
-      mc_login_endpoint: `${fake.base}/authentication/login_with_xbox`,
-      mc_profile_endpoint: `${fake.base}/minecraft/profile`,
-      login_timeout_seconds: 60,
+      ...signInSettings(fake.base),
     },
   });
 });
