@@ -82,7 +82,8 @@ test("the sign-in window has no bridge and its redirect completes the sign-in", 
   });
   // The window closed itself once the code arrived.
   await driver.wait(async () => (await driver.getAllWindowHandles()).length === 1, 20000, "sign-in window stayed open");
-  assert.ok(fake.requests.some((r) => r.url.startsWith("/oauth20_desktop.srf?code=C0DE")));
+  // The code came from the redirect's target address (the window may close before loading it).
+  assert.ok(fake.requests.some((r) => r.url === "/oauth20_token.srf" && r.body.includes("code=C0DE")));
   assert.deepEqual(await invoke(driver, "logout_mc_profile", {}), { ok: true, value: null });
 });
 
