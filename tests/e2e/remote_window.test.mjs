@@ -90,9 +90,9 @@ test("the sign-in window has no bridge and its redirect completes the sign-in", 
 test("a second window keeps the process alive after the main window closes", async () => {
   const { driver } = app;
   const { other } = await startSignIn(driver);
-  // Closing the main window from its page. The answer may race the window's end, so the script
-  // does not wait for it.
-  await driver.executeScript('window.__VELMORINTH__.invoke("window.close", {}).catch(() => {});');
+  // Closing the main window from its page, a moment after the script has returned: WebDriver
+  // cannot read a script's result from a window that is going away.
+  await driver.executeScript('setTimeout(() => window.__VELMORINTH__.invoke("window.close", {}).catch(() => {}), 100);');
   await driver.switchTo().window(other);
   await driver.wait(async () => (await driver.getAllWindowHandles()).length === 1, 20000, "main window stayed open");
   assert.ok(alive(app.pids.app), "the app ended with a window still open");
