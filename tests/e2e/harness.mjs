@@ -316,13 +316,14 @@ export async function startApp({ home, settings = {}, env = {}, name = "app" } =
   }
 }
 
-// Calls the bridge from the page: resolves { ok: true, value } or { ok: false, error }.
+// Calls the bridge from the page: resolves { ok: true, value } or { ok: false, error }. The bridge
+// rejects with the error text itself; any other rejection shows up as { notAString: … }.
 export async function invoke(driver, cmd, args = {}) {
   return driver.executeAsyncScript(
     `const [cmd, args, done] = arguments;
      window.__VELMORINTH__.invoke(cmd, args).then(
        (value) => done({ ok: true, value: value === undefined ? null : value }),
-       (e) => done({ ok: false, error: e instanceof Error ? e.message : String(e) }));`,
+       (e) => done({ ok: false, error: typeof e === "string" ? e : { notAString: e instanceof Error ? e.message : String(e) } }));`,
     cmd,
     args,
   );

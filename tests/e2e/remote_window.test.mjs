@@ -47,7 +47,7 @@ after(async () => {
 async function startSignIn(driver) {
   await driver.executeScript(
     `window.__signIn = window.__VELMORINTH__.invoke("microsoft_login", {}).then(
-       (value) => ({ ok: true, value }), (e) => ({ ok: false, error: e.message }));`,
+       (value) => ({ ok: true, value }), (e) => ({ ok: false, error: e }));`,
   );
   const main = await driver.getWindowHandle();
   await driver.wait(async () => (await driver.getAllWindowHandles()).length === 2, 20000, "no sign-in window");

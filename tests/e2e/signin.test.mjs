@@ -78,7 +78,7 @@ test("a second sign-in fails while the window is open, and closing it ends the f
     window.__signin = null;
     window.__VELMORINTH__.invoke("microsoft_login", {}).then(
       (value) => { window.__signin = { ok: true, value }; },
-      (e) => { window.__signin = { ok: false, error: e instanceof Error ? e.message : String(e) }; });`);
+      (e) => { window.__signin = { ok: false, error: e }; });`);
   await app.driver.wait(async () => (await windowCount()) === 2, 10000, "no sign-in window opened");
   await app.driver.wait(
     async () => fake.requests.slice(seenBefore).some((r) => r.url.startsWith("/oauth20_authorize.srf")),

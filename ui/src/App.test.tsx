@@ -39,7 +39,7 @@ describe("App start-up and navigation", () => {
     const log = vi.spyOn(console, "error").mockImplementation(() => undefined);
     start({ detect_fabric_dir: new Error("no home"), list_installed_mods: [mod("a.jar")] });
     expect(await screen.findByText("1 mod")).toBeTruthy();
-    await waitFor(() => expect(log).toHaveBeenCalledWith("detectFabricDir failed:", expect.any(Error)));
+    await waitFor(() => expect(log).toHaveBeenCalledWith("detectFabricDir failed:", "no home"));
     expect(screen.getByText("Fabric loader not installed — Minecraft won't launch")).toBeTruthy();
     log.mockRestore();
   });

@@ -6,7 +6,8 @@ namespace vm::scripts {
 // Name of the script message handler that carries the page's calls (with replies).
 inline constexpr const char* kBridgeHandler = "velmorinth";
 
-// Defines window.__VELMORINTH__.invoke(cmd, args) on the embedded page only, and hands clicks on
+// Defines window.__VELMORINTH__.invoke(cmd, args) on the embedded page only (it resolves with the
+// answer's value or rejects with its error text), and hands clicks on
 // links with target "_blank" to the shell's open operation.
 inline constexpr const char* kBridge = R"JS((() => {
   if (location.protocol !== "app:" || location.host !== "localhost" || window.top !== window) return;
@@ -14,14 +15,23 @@ inline constexpr const char* kBridge = R"JS((() => {
   const handler = handlers && handlers.velmorinth;
   if (!handler) return;
   const post = handler.postMessage.bind(handler);
+  const text = (e) => (e instanceof Error ? e.message : String(e));
+  // Every answer is {ok: true, value} or {ok: false, error}: a call resolves with the value or
+  // rejects with the error text itself, a plain string.
   const invoke = (cmd, args) => {
     let message;
     try {
       message = JSON.stringify({ cmd: String(cmd), args: args === undefined ? {} : args });
     } catch (e) {
-      return Promise.reject(e instanceof Error ? e : new Error(String(e)));
+      return Promise.reject(text(e));
     }
-    return post(message);
+    return post(message).then(
+      (reply) => {
+        if (reply && reply.ok === true) return reply.value;
+        return Promise.reject(reply && typeof reply.error === "string" ? reply.error : "malformed answer");
+      },
+      (e) => Promise.reject(text(e)),
+    );
   };
   Object.defineProperty(window, "__VELMORINTH__", {
     value: Object.freeze({ invoke }),

@@ -19,6 +19,29 @@ constexpr const char* kPageRoot = "app://localhost/";
 
 bool is_embedded_page(const char* uri) { return uri && g_str_has_prefix(uri, kPageRoot); }
 
+// The page's call always resolves with {"ok":true,"value":…} or {"ok":false,"error":"…"}; the
+// bridge script turns the second into a rejection with the plain error text.
+json::OJson reply_envelope(const Answer& a) {
+  json::OJson out = json::OJson::object();
+  out["ok"] = a.has_value();
+  if (a)
+    out["value"] = *a;
+  else
+    out["error"] = a.error();
+  return out;
+}
+
+void return_envelope(WebKitScriptMessageReply* reply, JSCContext* context, const Answer& a) {
+  std::string text = json::dump_for_page(reply_envelope(a));
+  JSCValue* value = jsc_value_new_from_json(context, text.c_str());
+  if (!value) {
+    text = json::dump_for_page(reply_envelope(fail("the answer could not be read as JSON")));
+    value = jsc_value_new_from_json(context, text.c_str());
+  }
+  webkit_script_message_reply_return_value(reply, value);
+  if (value) g_object_unref(value);
+}
+
 // One page call waiting for its answer. The reply and the JS context stay referenced until the
 // call is answered; a call that is dropped unanswered is rejected rather than left hanging.
 struct PendingReply {
@@ -34,23 +57,12 @@ struct PendingReply {
   void answer(const Answer& a) {
     if (answered) return;
     answered = true;
-    if (!a) {
-      webkit_script_message_reply_return_error_message(reply, a.error().c_str());
-      return;
-    }
-    std::string text = json::dump_for_page(*a);
-    JSCValue* value = jsc_value_new_from_json(context, text.c_str());
-    if (!value) {
-      webkit_script_message_reply_return_error_message(reply, "the answer could not be read as JSON");
-      return;
-    }
-    webkit_script_message_reply_return_value(reply, value);
-    g_object_unref(value);
+    return_envelope(reply, context, a);
   }
 
   ~PendingReply() {
     auto finish = [reply = reply, context = context, answered = answered] {
-      if (!answered) webkit_script_message_reply_return_error_message(reply, "background task failed");
+      if (!answered) return_envelope(reply, context, fail("background task failed"));
       webkit_script_message_reply_unref(reply);
       g_object_unref(context);
     };

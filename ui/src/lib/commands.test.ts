@@ -10,7 +10,6 @@ describe("command wrappers send the catalogue's names and keys", () => {
     ["install_mod", () => c.installMod("/home/me/a.jar", "a.jar"), { sourcePath: "/home/me/a.jar", modFilename: "a.jar" }],
     ["uninstall_mod", () => c.uninstallMod("a.jar"), { modFilename: "a.jar" }],
     ["toggle_mod", () => c.toggleMod("a.jar"), { modFilename: "a.jar" }],
-    ["launch_minecraft", () => c.launchMinecraft("pvp"), { profileId: "pvp" }],
     ["launch_minecraft", () => c.launchMinecraft(), {}],
     [
       "publish_mod",
@@ -33,10 +32,9 @@ describe("command wrappers send the catalogue's names and keys", () => {
     expect(bridge.calls).toEqual([{ cmd, args }]);
   });
 
-  it("passes a rejection through unchanged", async () => {
-    const err = new Error("Invalid mod filename");
-    installFakeBridge({ toggle_mod: err });
-    await expect(c.toggleMod("../x")).rejects.toBe(err);
+  it("passes the bridge's rejection text through unchanged", async () => {
+    installFakeBridge({ toggle_mod: new Error("Invalid mod filename") });
+    await expect(c.toggleMod("../x")).rejects.toBe("Invalid mod filename");
   });
 
   it("rejects when the page runs without the native bridge", async () => {

@@ -27,11 +27,10 @@ export const uninstallMod = (modFilename: string) => invoke<null>("uninstall_mod
 export const toggleMod = (modFilename: string) => invoke<string>("toggle_mod", { modFilename });
 
 /**
- * Starts the game. With a profile id the native side switches the mods to its
- * fixed list for that id first; without one no mod file is renamed.
+ * Starts the game without a profile id, so the native side renames no mod
+ * file: the page applies the active profile itself before it calls this.
  */
-export const launchMinecraft = (profileId?: string | null) =>
-  invoke<string>("launch_minecraft", profileId == null ? {} : { profileId });
+export const launchMinecraft = () => invoke<string>("launch_minecraft");
 
 export const openMinecraftDir = () => invoke<null>("open_minecraft_dir");
 

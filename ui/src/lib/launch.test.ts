@@ -28,77 +28,89 @@ const mod = (filename: string): ModInfo => ({
   last_modified: 0,
 });
 
-describe("profile switching for page profiles", () => {
+describe("profile matching", () => {
   it.each([
-    ["sodium-fabric-0.6.0.jar", ["sodium.jar"], true],
-    ["sodium.jar.disabled", ["sodium.jar"], true],
-    ["iris.jar", ["sodium.jar"], false],
-    ["lithium.jar", ["lithium.jar.disabled"], true],
-    ["lithium.jar.disabled", ["lithium.jar.disabled"], true],
-    ["anything.jar", [".jar"], false],
-    ["Sodium.jar", ["sodium.jar"], false],
-  ])("%s listed by %j: %s", (file, list, listed) => {
-    expect(isListed(file, list)).toBe(listed);
+    // Page profiles: exact switched-on names.
+    ["iris.jar", ["iris.jar", "a.jar"], "exact", true],
+    ["iris-addon.jar", ["iris.jar", "a.jar"], "exact", false],
+    ["ae2.jar.disabled", ["iris.jar", "a.jar"], "exact", false],
+    ["appleskin.jar", ["iris.jar", "a.jar"], "exact", false],
+    ["lithium.jar.disabled", ["lithium.jar"], "exact", true],
+    ["lithium.jar", ["lithium.jar.disabled"], "exact", true],
+    ["Iris.jar", ["iris.jar"], "exact", false],
+    // Built-in lists: the name less ".jar" as a prefix.
+    ["sodium-fabric-0.6.0.jar", ["sodium.jar"], "prefix", true],
+    ["sodium.jar.disabled", ["sodium.jar"], "prefix", true],
+    ["iris.jar", ["sodium.jar"], "prefix", false],
+    ["Sodium.jar", ["sodium.jar"], "prefix", false],
+    ["anything.jar", [".jar"], "prefix", false],
+  ] as const)("%s in %j (%s): %s", (file, list, match, listed) => {
+    expect(isListed(file, list, match)).toBe(listed);
   });
 
-  it("switches off unlisted files and on listed ones", () => {
-    const mods = ["sodium-fabric-0.6.0.jar", "iris.jar", "fabric-api.jar", "lithium.jar.disabled", "notes.txt", "old.jar.disabled"].map(mod);
-    expect(profileToggles(mods, ["sodium.jar", "lithium.jar", "fabric-api.jar"])).toEqual(["iris.jar", "lithium.jar.disabled"]);
-  });
-
-  it("does not switch a disabled copy on over an enabled file of the same name", () => {
-    expect(profileToggles(["x.jar", "x.jar.disabled"].map(mod), ["x.jar"])).toEqual([]);
+  it.each([
+    [
+      "a page profile switches off what was not ticked and leaves other switched-off files alone",
+      ["iris.jar", "a.jar", "ae2.jar.disabled", "iris-addon.jar", "appleskin.jar", "fabric-api-0.110.5.jar", "velmorinth-v1.jar", "notes.txt"],
+      ["iris.jar", "a.jar"],
+      "exact",
+      ["iris-addon.jar", "appleskin.jar"],
+    ],
+    [
+      "a built-in list matches by prefix and never switches off the Fabric API or the preset",
+      ["sodium-fabric-0.6.0.jar", "iris.jar", "fabric-api.jar", "modmenu.jar", "lithium.jar.disabled", "velmorinth-v1.jar"],
+      ["sodium.jar", "lithium.jar"],
+      "prefix",
+      ["iris.jar", "modmenu.jar", "lithium.jar.disabled"],
+    ],
+    ["a disabled copy is not switched on over an enabled file of the same name", ["x.jar", "x.jar.disabled"], ["x.jar"], "exact", []],
+    ["an empty list leaves only the always-on mods", ["a.jar", "fabric-api-x.jar", "velmorinth-v1.jar.disabled"], [], "prefix", ["a.jar"]],
+  ] as const)("%s", (_what, files, list, match, toggles) => {
+    expect(profileToggles(files.map(mod), list, match)).toEqual(toggles);
   });
 });
 
 describe("launchActiveProfile", () => {
   const ok = "Minecraft launched successfully";
+  const page = (id: string, modFilenames: string[]) => ({ id, name: id, modFilenames });
 
-  it.each([
-    [null, "performance"],
-    ["", "performance"],
-    ["pvp", "pvp"],
-    ["default", "default"],
-  ])("sends the built-in id for a stored active id %j", async (stored, sent) => {
+  it.each([null, ""])("with no activated profile (%j) renames nothing and sends no id", async (stored) => {
     if (stored !== null) localStorage.setItem("vm:activeProfileId", stored);
     const bridge = installFakeBridge({ launch_minecraft: ok });
     await launchActiveProfile();
-    expect(bridge.calls).toEqual([{ cmd: "launch_minecraft", args: { profileId: sent } }]);
+    expect(bridge.calls).toEqual([{ cmd: "launch_minecraft", args: {} }]);
   });
 
-  it("applies a page profile itself and launches without an id", async () => {
-    localStorage.setItem(
-      "vm:profiles",
-      JSON.stringify([{ id: "profile_1_abcd", name: "Mine", modFilenames: ["sodium.jar", "iris.jar"] }]),
-    );
-    localStorage.setItem("vm:activeProfileId", "profile_1_abcd");
-    const bridge = installFakeBridge({
-      list_installed_mods: ["sodium.jar", "lithium.jar", "iris.jar.disabled"].map(mod),
-      toggle_mod: "renamed",
-      launch_minecraft: ok,
-    });
+  it.each([
+    ["a built-in id, by the page's list", "pvp", ["sodium-0.6.jar", "tessalin-hud.jar.disabled", "iris.jar"], ["tessalin-hud.jar.disabled", "iris.jar"]],
+    ["a page profile, by its exact names", "profile_1_abcd", ["sodium.jar", "sodium-extra.jar", "iris.jar.disabled", "fabric-api.jar"], ["sodium-extra.jar", "iris.jar.disabled"]],
+  ])("applies %s, then launches without an id", async (_what, id, files, toggled) => {
+    localStorage.setItem("vm:profiles", JSON.stringify([page("profile_1_abcd", ["sodium.jar", "iris.jar"]), { id: "broken" }]));
+    localStorage.setItem("vm:activeProfileId", id);
+    const bridge = installFakeBridge({ list_installed_mods: files.map(mod), toggle_mod: "renamed", launch_minecraft: ok });
     await launchActiveProfile();
     expect(bridge.calls).toEqual([
       { cmd: "list_installed_mods", args: {} },
-      { cmd: "toggle_mod", args: { modFilename: "lithium.jar" } },
-      { cmd: "toggle_mod", args: { modFilename: "iris.jar.disabled" } },
+      ...toggled.map((modFilename) => ({ cmd: "toggle_mod", args: { modFilename } })),
       { cmd: "launch_minecraft", args: {} },
     ]);
   });
 
-  it("stops at the first failing step", async () => {
-    localStorage.setItem("vm:profiles", JSON.stringify([{ id: "p", name: "P", modFilenames: [] }]));
+  it("stops at the first failing switch, keeping the ones made", async () => {
+    localStorage.setItem("vm:profiles", JSON.stringify([page("p", [])]));
     localStorage.setItem("vm:activeProfileId", "p");
+    let n = 0;
     const bridge = installFakeBridge({
-      list_installed_mods: [mod("a.jar"), mod("b.jar")],
-      toggle_mod: new Error("Permission denied (os error 13)"),
+      list_installed_mods: ["a.jar", "b.jar", "c.jar"].map(mod),
+      toggle_mod: () => (++n === 2 ? new Error("Permission denied (os error 13)") : "a.jar.disabled"),
     });
-    await expect(launchActiveProfile()).rejects.toThrow("Permission denied (os error 13)");
-    expect(bridge.calls.map((c) => c.cmd)).toEqual(["list_installed_mods", "toggle_mod"]);
+    await expect(launchActiveProfile()).rejects.toBe("Permission denied (os error 13)");
+    expect(bridge.callsOf("toggle_mod")).toEqual([{ modFilename: "a.jar" }, { modFilename: "b.jar" }]);
+    expect(bridge.callsOf("launch_minecraft")).toEqual([]);
   });
 
-  it("falls back to the first stored profile for an unknown id", () => {
-    localStorage.setItem("vm:profiles", JSON.stringify([{ id: "pvp", name: "PvP", modFilenames: [] }]));
-    expect(planLaunch("gone")).toEqual({ kind: "builtIn", profileId: "pvp" });
+  it("starts the game untouched for a stored id that names no profile", () => {
+    localStorage.setItem("vm:profiles", JSON.stringify([page("p", [])]));
+    expect(planLaunch("gone")).toEqual({ kind: "none" });
   });
 });

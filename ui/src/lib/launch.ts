@@ -2,7 +2,7 @@
 // profile needs, and the text shown for a failed launch.
 import { launchMinecraft, listInstalledMods, toggleMod } from "./commands";
 import { errorText } from "./errorText";
-import { findActiveProfile, isBuiltInProfileId, loadProfiles, readActiveProfileId } from "./profiles";
+import { builtInProfiles, isBuiltInProfileId, loadProfiles, readStoredActiveProfileId } from "./profiles";
 import type { ModInfo } from "./types";
 
 /** Line shown for a failed launch; the first matching word wins, case-sensitive. */
@@ -23,63 +23,75 @@ export function enabledForm(filename: string): string {
     : filename;
 }
 
-function withoutJar(name: string): string {
-  let n = name;
-  while (n.endsWith(".jar")) n = n.slice(0, -4);
-  return n;
+const isModFile = (name: string) => name.endsWith(".jar") || name.endsWith(".jar" + DISABLED_SUFFIX);
+
+/** The Fabric API and the preset client mod stay on whatever profile is applied: every profile needs them. */
+export function isAlwaysOn(filename: string): boolean {
+  const name = enabledForm(filename);
+  return name.startsWith("fabric-api") || name === "velmorinth-v1.jar";
 }
 
+/** How a profile's names pick files: exactly, or by name less ".jar" as a prefix (the built-in lists). */
+export type ListMatch = "exact" | "prefix";
+
 /**
- * Whether a mod file belongs to a profile's list: its switched-on name equals
- * a listed name or begins with that name less its ".jar". Listed names are
- * taken in their switched-on form too, since a profile may have been made
- * while one of its mods was off.
+ * Whether a mod file belongs to a profile's list, by its switched-on name.
+ * Listed names are taken in their switched-on form too, since a profile may
+ * have been made while one of its mods was off.
  */
-export function isListed(filename: string, listed: readonly string[]): boolean {
+export function isListed(filename: string, listed: readonly string[], match: ListMatch): boolean {
   const name = enabledForm(filename);
   return listed.some((entry) => {
     const m = enabledForm(entry);
     if (name === m) return true;
-    const stem = withoutJar(m);
+    if (match === "exact" || !m.endsWith(".jar")) return false;
+    const stem = m.slice(0, -".jar".length);
     return stem !== "" && name.startsWith(stem);
   });
 }
 
-/** The files to switch so that exactly the profile's mods are on. */
-export function profileToggles(mods: readonly ModInfo[], listed: readonly string[]): string[] {
+/** The files to switch so that exactly the profile's mods are on, the always-on mods apart. */
+export function profileToggles(mods: readonly ModInfo[], listed: readonly string[], match: ListMatch): string[] {
   const names = new Set(mods.map((m) => m.filename));
   return mods
-    .filter((m) => m.filename.endsWith(".jar") || m.filename.endsWith(".jar" + DISABLED_SUFFIX))
-    .filter((m) => m.filename.endsWith(".jar") !== isListed(m.filename, listed))
+    .filter((m) => isModFile(m.filename) && !isAlwaysOn(m.filename))
+    .filter((m) => m.filename.endsWith(".jar") !== isListed(m.filename, listed, match))
     // Switching "x.jar.disabled" on would replace an "x.jar" that is already on.
     .filter((m) => m.filename.endsWith(".jar") || !names.has(enabledForm(m.filename)))
     .map((m) => m.filename);
 }
 
-export type LaunchPlan = { kind: "builtIn"; profileId: string } | { kind: "custom"; modFilenames: string[] };
+/** What Launch applies before starting the game: nothing, or a profile's list and how it matches. */
+export type LaunchPlan = { kind: "none" } | { kind: "profile"; modFilenames: string[]; match: ListMatch };
 
 /**
- * Built-in ids go to the native launch, which knows their lists. A profile made
- * in the page has its list applied here, then the game starts without an id.
+ * Only a profile the player activated is applied. With no stored active id,
+ * or one that names no profile, the game starts with its mods as they are.
+ * Built-in ids take the page's own lists, matched by prefix; a profile made
+ * in the page holds the exact file names that were ticked.
  */
-export function planLaunch(activeId: string = readActiveProfileId()): LaunchPlan {
-  if (isBuiltInProfileId(activeId)) return { kind: "builtIn", profileId: activeId };
-  const profile = findActiveProfile(loadProfiles(), activeId);
-  if (!profile) return { kind: "custom", modFilenames: [] };
-  if (isBuiltInProfileId(profile.id)) return { kind: "builtIn", profileId: profile.id };
-  return { kind: "custom", modFilenames: profile.modFilenames };
+export function planLaunch(storedId: string | null = readStoredActiveProfileId()): LaunchPlan {
+  if (!storedId) return { kind: "none" };
+  if (isBuiltInProfileId(storedId)) {
+    const builtIn = builtInProfiles().find((p) => p.id === storedId);
+    return { kind: "profile", modFilenames: builtIn?.modFilenames ?? [], match: "prefix" };
+  }
+  const profile = loadProfiles().find((p) => p.id === storedId);
+  return profile ? { kind: "profile", modFilenames: profile.modFilenames, match: "exact" } : { kind: "none" };
 }
 
-/** Applies the active profile and starts the game; rejects with the first failing step's error. */
+/**
+ * Applies the activated profile with the mod commands, then starts the game
+ * without a profile id, so the native side renames nothing itself. The first
+ * failing step rejects; the switches made before it stay.
+ */
 export async function launchActiveProfile(): Promise<void> {
   const plan = planLaunch();
-  if (plan.kind === "builtIn") {
-    await launchMinecraft(plan.profileId);
-    return;
-  }
-  const mods = await listInstalledMods();
-  for (const filename of profileToggles(mods, plan.modFilenames)) {
-    await toggleMod(filename);
+  if (plan.kind === "profile") {
+    const mods = await listInstalledMods();
+    for (const filename of profileToggles(mods, plan.modFilenames, plan.match)) {
+      await toggleMod(filename);
+    }
   }
   await launchMinecraft();
 }

@@ -22,6 +22,12 @@ describe("mod_meta", () => {
     expect(localStorage.getItem("mod_meta")).toBe(text);
   });
 
+  it("a malformed entry costs only itself: changes keep every other entry", () => {
+    localStorage.setItem("mod_meta", JSON.stringify({ "iris.jar": entry, "bad.jar": 5 }));
+    expect(setModMetaEntry("sodium.jar", entry)).toEqual({ "iris.jar": entry, "bad.jar": 5, "sodium.jar": entry });
+    expect(modThumbnail(readModMeta() ?? {}, "iris.jar")).toBe(entry.thumbnailUrl);
+  });
+
   it("finds pictures only under the exact file name", () => {
     const meta = { "iris.jar": entry, "bad.jar": { name: "x" } } as unknown as Parameters<typeof modThumbnail>[0];
     expect(modThumbnail(meta, "iris.jar")).toBe(entry.thumbnailUrl);

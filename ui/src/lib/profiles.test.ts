@@ -30,6 +30,16 @@ describe("loadProfiles", () => {
     expect(profiles).toEqual(builtInProfiles());
   });
 
+  it("drops only malformed elements and leaves storage as it was", () => {
+    const text = JSON.stringify([custom("profile_1_abcd", "Mine"), { id: "broken", modFilenames: "x.jar" }]);
+    localStorage.setItem("vm:profiles", text);
+    localStorage.setItem("vm:activeProfileId", "profile_1_abcd");
+    const { result } = renderHook(() => useProfiles());
+    expect(result.current.profiles).toEqual([custom("profile_1_abcd", "Mine")]);
+    expect(result.current.activeProfile?.name).toBe("Mine");
+    expect(localStorage.getItem("vm:profiles")).toBe(text);
+  });
+
   it("keeps a stored list as it is", () => {
     localStorage.setItem("vm:profiles", JSON.stringify([custom("a"), custom("b")]));
     expect(loadProfiles()).toEqual([custom("a"), custom("b")]);

@@ -17,7 +17,7 @@ export interface Profile {
 
 export const DEFAULT_ACTIVE_PROFILE_ID = "performance";
 
-/** Profile ids whose mod lists the native launch knows itself. */
+/** Ids of the built-in profiles, whose lists name mods by the start of their file names. */
 export const BUILT_IN_PROFILE_IDS = ["default", "performance", "pvp"] as const;
 
 export function isBuiltInProfileId(id: string): boolean {
@@ -92,19 +92,21 @@ function toProfile(v: unknown): Profile | null {
   };
 }
 
-/** Parses a stored profile list; null when it is not a non-empty list of profiles. */
+/**
+ * Parses a stored profile list, keeping every usable element and dropping
+ * only the malformed ones; null when it is not a list or nothing usable is left.
+ */
 export function parseProfiles(value: unknown): Profile[] | null {
-  if (!Array.isArray(value) || value.length === 0) return null;
-  const out: Profile[] = [];
-  for (const item of value) {
-    const p = toProfile(item);
-    if (!p) return null;
-    out.push(p);
-  }
-  return out;
+  if (!Array.isArray(value)) return null;
+  const out = value.map(toProfile).filter((p): p is Profile => p !== null);
+  return out.length > 0 ? out : null;
 }
 
-/** The stored list, or the built-in profiles when it is absent, empty or unreadable. */
+/**
+ * The stored list, or the built-in profiles when it is absent, empty or
+ * unreadable. Storage is not rewritten here: dropped elements leave it only
+ * with the next change of the list.
+ */
 export function loadProfiles(): Profile[] {
   const stored = readJson(STORAGE_KEYS.profiles);
   return (stored.ok && parseProfiles(stored.value)) || builtInProfiles();
@@ -114,9 +116,14 @@ export function saveProfiles(profiles: Profile[]): void {
   writeJson(STORAGE_KEYS.profiles, profiles);
 }
 
+/** The active profile id as stored (plain text); null when the player never activated one. */
+export function readStoredActiveProfileId(): string | null {
+  return readText(STORAGE_KEYS.activeProfileId) || null;
+}
+
 /** The active profile id as stored (plain text), "performance" when absent or empty. */
 export function readActiveProfileId(): string {
-  return readText(STORAGE_KEYS.activeProfileId) || DEFAULT_ACTIVE_PROFILE_ID;
+  return readStoredActiveProfileId() ?? DEFAULT_ACTIVE_PROFILE_ID;
 }
 
 /** The profile of the id, else the first of the list. */

@@ -1,6 +1,7 @@
 // A stand-in for the native bridge in tests: records every call and answers
-// from a table. An answer may be a value, an Error (the call rejects with it),
-// a function of the arguments, or a promise the test settles itself.
+// from a table. An answer may be a value, an Error (the call rejects with its
+// message as a plain string, as the real bridge does), a function of the
+// arguments, or a promise the test settles itself.
 import type { BridgeArgs, NativeBridge } from "../lib/bridge";
 
 export type FakeAnswer = unknown | Error | ((args: BridgeArgs) => unknown);
@@ -29,14 +30,14 @@ export function installFakeBridge(table: Record<string, FakeAnswer> = {}): FakeB
   const bridge: NativeBridge = {
     invoke(cmd, args) {
       calls.push({ cmd, args: structuredClone(args) });
-      if (!answers.has(cmd)) return Promise.reject(new Error(UNANSWERED(cmd)));
+      if (!answers.has(cmd)) return Promise.reject(UNANSWERED(cmd));
       let value = answers.get(cmd);
       try {
         if (typeof value === "function") value = (value as (a: BridgeArgs) => unknown)(args);
       } catch (e) {
-        return Promise.reject(e);
+        return Promise.reject(e instanceof Error ? e.message : String(e));
       }
-      if (value instanceof Error) return Promise.reject(value);
+      if (value instanceof Error) return Promise.reject(value.message);
       return Promise.resolve(value);
     },
   };

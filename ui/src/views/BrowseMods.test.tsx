@@ -100,7 +100,7 @@ describe("Browse search trigger", () => {
     expect(searches()[2]).toEqual({ query: "iris", gameVersion: "1.21.4", loader: null });
   });
 
-  it("shows failures in the yellow notice, which the next search empties", async () => {
+  it("shows failures in the yellow notice, which the next search empties; a native search failure by a fixed text", async () => {
     vi.useFakeTimers();
     setup({ get_marketplace_mods: new Error("Marketplace returned 502") });
     render(<BrowseMods />);
@@ -109,7 +109,7 @@ describe("Browse search trigger", () => {
     bridge.answer("search_modrinth", new Error("Modrinth search failed: 500"));
     fireEvent.change(searchField(), { target: { value: "x" } });
     await advance(300);
-    expect(screen.getByRole("alert").textContent).toContain("Modrinth search failed: 500");
+    expect(screen.getByRole("alert").textContent).toBe("Failed to search ModrinthDismiss");
     expect(screen.queryByRole("article")).toBeNull();
 
     fireEvent.click(within(screen.getByRole("alert")).getByRole("button", { name: "Dismiss" }));
@@ -230,7 +230,7 @@ describe("VersionPicker", () => {
     bridge.answer("get_modrinth_versions", new Error("Modrinth returned 404 for project AANobbMI"));
     fireEvent.click(screen.getByRole("button", { name: "Choose a version of Sodium" }));
     expect(await screen.findByText("Modrinth returned 404 for project AANobbMI")).toBeTruthy();
-    expect(errors).toHaveBeenCalledWith("Version fetch error:", expect.any(Error));
+    expect(errors).toHaveBeenCalledWith("Version fetch error:", "Modrinth returned 404 for project AANobbMI");
     errors.mockRestore();
   });
 });

@@ -41,7 +41,7 @@ describe("My Mods", () => {
     const log = vi.spyOn(console, "error").mockImplementation(() => undefined);
     const { user } = setup({ list_installed_mods: new Error("Could not find home directory") });
     expect(await screen.findByText("Failed to load mods: Could not find home directory")).toBeTruthy();
-    expect(log).toHaveBeenCalledWith("Load mods error:", expect.any(Error));
+    expect(log).toHaveBeenCalledWith("Load mods error:", "Could not find home directory");
     expect(screen.getByText("No mods installed yet")).toBeTruthy();
     expect(screen.queryByPlaceholderText("Filter mods...")).toBeNull();
     await user.click(screen.getByRole("button", { name: "Dismiss" }));
