@@ -126,8 +126,10 @@ export function searchFailureText(rejection: unknown): string {
   return rejection instanceof Error ? rejection.message : "Failed to search Modrinth";
 }
 
+export const VERSIONS_FAILED_TEXT = "Failed to load versions";
+
 export function versionsFailureText(rejection: unknown): string {
-  return errorText(rejection) || "Failed to load versions";
+  return errorText(rejection) || VERSIONS_FAILED_TEXT;
 }
 
 export const marketplaceDownloadFailureText = (name: string) =>

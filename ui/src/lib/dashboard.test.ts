@@ -18,6 +18,7 @@ describe("dashboardFigures", () => {
   it.each([
     ["1 of 8 rounds 12.5 upwards", 1, 8, 13],
     ["2 of 3", 2, 3, 67],
+    ["23 of 40 rounds 57.5 upwards, not 57.49999", 23, 40, 58],
     ["all on", 4, 4, 100],
   ])("share: %s", (_what, on, total, share) => {
     const mods = Array.from({ length: total }, (_, i) => mod(`m${i}.jar${i < on ? "" : ".disabled"}`, i < on));

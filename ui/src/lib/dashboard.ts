@@ -22,7 +22,8 @@ const isModFile = (name: string) => name.endsWith(".jar") || name.endsWith(".jar
 export function dashboardFigures(mods: readonly ModInfo[]): DashboardFigures {
   const counted = mods.filter((m) => isModFile(m.filename));
   const active = counted.filter((m) => m.enabled).length;
-  const share = counted.length === 0 ? 0 : Math.round((active / counted.length) * 100);
+  // Whole numbers only: 23 of 40 is 57.5 %, which floating point would give as 57.49999….
+  const share = counted.length === 0 ? 0 : Math.floor((200 * active + counted.length) / (2 * counted.length));
   const megabytes = counted.reduce((sum, m) => sum + m.size, 0) / MIB;
   // Array sort is stable, so equal times keep the list's order.
   const recent = [...mods].sort((a, b) => b.last_modified - a.last_modified).slice(0, 5);

@@ -232,5 +232,29 @@ describe("VersionPicker", () => {
     expect(await screen.findByText("Modrinth returned 404 for project AANobbMI")).toBeTruthy();
     expect(errors).toHaveBeenCalledWith("Version fetch error:", "Modrinth returned 404 for project AANobbMI");
     errors.mockRestore();
+    fireEvent.click(within(screen.getByRole("dialog")).getByRole("button", { name: "Close" }));
+
+    bridge.answer("get_modrinth_versions", { versions: [] });
+    fireEvent.click(screen.getByRole("button", { name: "Choose a version of Sodium" }));
+    expect(await screen.findByText("Failed to load versions")).toBeTruthy();
+  });
+
+  it("a download that ends after its picker closed leaves a newer picker open and still remembers its picture", async () => {
+    const download = deferred<string>();
+    const dialog = await openPicker({
+      search_modrinth: [sodium, iris],
+      get_modrinth_versions: versions,
+      download_modrinth_mod: () => download.promise,
+    });
+    fireEvent.click(await within(dialog).findByRole("button", { name: "Install sodium-0.6.5.jar" }));
+    fireEvent.click(within(dialog).getByRole("button", { name: "Close" }));
+    fireEvent.click(screen.getByRole("button", { name: "Choose a version of Iris Shaders" }));
+    const irisPicker = screen.getByRole("dialog", { name: "Versions of Iris Shaders" });
+    expect(await within(irisPicker).findByRole("button", { name: "Install sodium-0.6.5.jar" })).toBeTruthy();
+
+    await act(async () => download.resolve("/store/sodium-0.6.5.jar"));
+    expect(screen.getByRole("dialog", { name: "Versions of Iris Shaders" })).toBe(irisPicker);
+    expect((within(irisPicker).getByRole("button", { name: "Install sodium-0.6.5.jar" }) as HTMLButtonElement).disabled).toBe(false);
+    expect(Object.keys(JSON.parse(localStorage.getItem("mod_meta") ?? "{}"))).toEqual(["sodium-0.6.5.jar"]);
   });
 });

@@ -1,4 +1,4 @@
-import { useState, type ReactNode } from "react";
+import { useRef, useState, type ReactNode } from "react";
 import { ExternalLink, Globe } from "lucide-react";
 import {
   buildGrid,
@@ -51,7 +51,8 @@ export default function BrowseMods() {
   const [gameVersion, setGameVersion] = useLocalStorage(STORAGE_KEYS.browseGameVersion, "", isBrowseGameVersion);
   const [loader, setLoader] = useLocalStorage(STORAGE_KEYS.browseLoader, "", isBrowseLoader);
   const [sortMode, setSortMode] = useLocalStorage<SortMode>(STORAGE_KEYS.browseSortMode, "relevance", isSortMode);
-  const [pickerMod, setPickerMod] = useState<ModrinthSearchResult | null>(null);
+  const [picker, setPicker] = useState<{ mod: ModrinthSearchResult; opening: number } | null>(null);
+  const openings = useRef(0);
   const b = useBrowse(search, gameVersion, loader);
 
   const grid = buildGrid(b.marketplace, b.modrinth, sourceFilter, search, sortMode);
@@ -79,7 +80,7 @@ export default function BrowseMods() {
               onDownload={() => void b.downloadMarketplace(entry)}
             />
           ) : (
-            <ModrinthResultCard key={`modrinth:${entry.id}`} mod={entry} onPick={() => setPickerMod(entry)} />
+            <ModrinthResultCard key={`modrinth:${entry.id}`} mod={entry} onPick={() => setPicker({ mod: entry, opening: ++openings.current })} />
           ),
         )}
         {b.searching && (
@@ -117,8 +118,14 @@ export default function BrowseMods() {
 
       {body}
 
-      {pickerMod && (
-        <VersionPicker key={pickerMod.id} mod={pickerMod} onClose={() => setPickerMod(null)} onInstall={b.installModrinthFile} />
+      {picker && (
+        <VersionPicker
+          key={picker.opening}
+          mod={picker.mod}
+          // A picker closes only itself: a late download of one closed earlier leaves a newer one open.
+          onClose={() => setPicker((open) => (open?.opening === picker.opening ? null : open))}
+          onInstall={b.installModrinthFile}
+        />
       )}
     </div>
   );

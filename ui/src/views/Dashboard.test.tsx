@@ -57,6 +57,18 @@ describe("Dashboard account row", () => {
     expect(await screen.findByText("Steve")).toBeTruthy();
   });
 
+  it("a profile answer that comes after a finished sign-in does not undo it", async () => {
+    const late = deferred<MinecraftProfile | null>();
+    installFakeBridge({ get_mc_profile: () => late.promise, microsoft_login: steve });
+    const { user } = renderDashboard();
+    await user.click(screen.getByRole("button", { name: "Sign in with Microsoft" }));
+    expect(await screen.findByText("Steve")).toBeTruthy();
+    late.resolve(null);
+    await late.promise;
+    await new Promise((r) => setTimeout(r, 0));
+    expect(screen.getByText("Steve")).toBeTruthy();
+  });
+
   it("re-login signs out first, ignoring a failed sign-out, and signs in again", async () => {
     const login = deferred<MinecraftProfile>();
     const bridge = installFakeBridge({
@@ -75,7 +87,7 @@ describe("Dashboard account row", () => {
 
 describe("Dashboard cards", () => {
   it("shows the directory, Fabric state, profile and recent files", async () => {
-    installFakeBridge({ get_mc_profile: null, open_minecraft_dir: new Error("not shown") });
+    installFakeBridge({ get_mc_profile: null });
     const mods: ModInfo[] = ["a", "b", "c", "d", "e", "f"].map((n, i) => ({
       filename: `${n}.jar`,
       size: 1,
@@ -93,7 +105,9 @@ describe("Dashboard cards", () => {
     await user.click(screen.getByRole("button", { name: /Add Mod/ }));
     await user.click(screen.getByRole("button", { name: /Create/ }));
     expect(onNavigate.mock.calls).toEqual([["profiles"], ["browse"], ["mod-creator"]]);
+    const bridge = installFakeBridge({ open_minecraft_dir: new Error("not shown") });
     await user.click(screen.getByRole("button", { name: /Open folder/ }));
+    expect(bridge.calls).toEqual([{ cmd: "open_minecraft_dir", args: {} }]);
     await waitFor(() => expect(screen.queryByRole("alert")).toBeNull());
   });
 

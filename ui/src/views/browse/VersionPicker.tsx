@@ -3,6 +3,7 @@ import { createPortal } from "react-dom";
 import { Box, Download } from "lucide-react";
 import {
   NO_VERSIONS_TEXT,
+  VERSIONS_FAILED_TEXT,
   PICKER_DOWNLOAD_FAILED_TEXT,
   fileSizeText,
   preselectFile,
@@ -31,6 +32,10 @@ export default function VersionPicker({ mod, onClose, onInstall }: VersionPicker
     getModrinthVersions(mod.project_id)
       .then(
         (list) => {
+          if (!Array.isArray(list)) {
+            setError(VERSIONS_FAILED_TEXT);
+            return;
+          }
           if (list.length === 0) {
             setError(NO_VERSIONS_TEXT);
             return;

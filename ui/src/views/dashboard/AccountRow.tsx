@@ -1,4 +1,4 @@
-import { useEffect, useState } from "react";
+import { useEffect, useRef, useState } from "react";
 import { ArrowRight, Check, LoaderCircle, LogIn, User } from "lucide-react";
 import { getMcProfile, logoutMcProfile, microsoftLogin } from "../../lib/commands";
 import { errorText } from "../../lib/errorText";
@@ -13,10 +13,13 @@ export default function AccountRow() {
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState("");
 
+  // Once a sign-in starts, its own answer decides: a late start-up answer must not undo it.
+  const signInStarted = useRef(false);
+
   useEffect(() => {
     let live = true;
     getMcProfile().then(
-      (p) => live && setProfile(p ?? null),
+      (p) => live && !signInStarted.current && setProfile(p ?? null),
       () => undefined,
     );
     return () => {
@@ -25,6 +28,7 @@ export default function AccountRow() {
   }, []);
 
   const signIn = async () => {
+    signInStarted.current = true;
     setBusy(true);
     setError("");
     try {
@@ -37,6 +41,7 @@ export default function AccountRow() {
   };
 
   const relogin = async () => {
+    signInStarted.current = true;
     await logoutMcProfile().catch(() => undefined);
     setProfile(null);
     setError("");
