@@ -54,6 +54,17 @@ describe("App start-up and navigation", () => {
     await waitFor(() => expect(localStorage.getItem("app:currentPage")).toBe("settings"));
   });
 
+  it.each([
+    [null, "Performance"],
+    ["pvp", "PvP"],
+    ["profile_1_abcd", "Default"],
+  ])("names the stored active profile %s on the Dashboard as %s", async (stored, name) => {
+    if (stored !== null) localStorage.setItem("vm:activeProfileId", stored);
+    start();
+    const card = await screen.findByRole("region", { name: "Active Profile" });
+    expect(within(card).getByText(name)).toBeTruthy();
+  });
+
   it("moves between views with the sidebar", async () => {
     const { user } = start();
     await user.click(screen.getByRole("button", { name: "My Mods" }));
@@ -111,6 +122,14 @@ describe("command palette", () => {
     await waitFor(() => expect(localStorage.getItem("app:currentPage")).toBe("profiles"));
   });
 
+  it("a click on a row runs its entry and closes the palette", async () => {
+    const { user } = start();
+    fireEvent.keyDown(document, { key: "k", ctrlKey: true });
+    await user.click(screen.getByRole("option", { name: /^Settings/ }));
+    expect(screen.queryByRole("dialog", { name: "Command palette" })).toBeNull();
+    await waitFor(() => expect(currentNav()).toBe("Settings"));
+  });
+
   it("closes on Escape and on the backdrop but not inside the panel", async () => {
     const { user } = start();
     fireEvent.keyDown(document, { key: "k", ctrlKey: true });
@@ -144,12 +163,25 @@ describe("Launch button", () => {
     const { bridge, user } = start({ launch_minecraft: () => launch.promise });
     await user.click(screen.getByRole("button", { name: "Launch" }));
     expect((screen.getByRole("button", { name: "Launching" }) as HTMLButtonElement).disabled).toBe(true);
-    launch.reject(new Error("No Fabric loader found. Please install Fabric first."));
+    launch.reject("No Fabric loader found. Please install Fabric first.");
     expect((await screen.findByRole("alert")).textContent).toBe("Fabric not installed — install Fabric loader first");
     bridge.answer("launch_minecraft", "Minecraft launched successfully");
     await user.click(screen.getByRole("button", { name: "Launch" }));
     await waitFor(() => expect(screen.queryByRole("alert")).toBeNull());
-    expect(bridge.callsOf("launch_minecraft")).toEqual([{ profileId: "performance" }, { profileId: "performance" }]);
+    // No profile was ever activated: the game starts as it is, with no id and no mod renamed.
+    expect(bridge.calls.filter((c) => c.cmd === "launch_minecraft" || c.cmd === "toggle_mod")).toEqual([
+      { cmd: "launch_minecraft", args: {} },
+      { cmd: "launch_minecraft", args: {} },
+    ]);
+  });
+
+  it("a failed switch of the activated profile stops the launch and shows its line", async () => {
+    localStorage.setItem("vm:activeProfileId", "default");
+    const { bridge, user } = start({ toggle_mod: new Error("Permission denied (os error 13)") });
+    bridge.answer("list_installed_mods", [mod("sodium.jar")]);
+    await user.click(screen.getByRole("button", { name: "Launch" }));
+    expect((await screen.findByRole("alert")).textContent).toBe("Launch failed: Permission denied (os error 13)");
+    expect(bridge.callsOf("launch_minecraft")).toEqual([]);
   });
 });
 

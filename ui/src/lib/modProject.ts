@@ -27,6 +27,14 @@ export function nextEntryId(): string {
   return `file_${entryCounter}`;
 }
 
+/** Moves the counter past every "file_N" id of a project read back from storage, so new ids stay unique. */
+export function reserveEntryIds(project: Project): void {
+  for (const e of project) {
+    const m = /^file_(\d+)$/.exec(e.id);
+    if (m) entryCounter = Math.max(entryCounter, Number(m[1]));
+  }
+}
+
 function folder(id: string, name: string, path: string, children: string[]): ProjectEntry {
   return { id, name, path, content: "", language: "", isFolder: true, children, expanded: true };
 }

@@ -44,13 +44,24 @@ describe("installEach", () => {
 });
 
 describe("Settings tables", () => {
-  it("keeps the three JVM presets' flag lists apart", () => {
-    const [balanced, maxFps, lowEnd] = jvmPresets.map((p) => p.args.split(" "));
-    expect(jvmPresets.map((p) => p.name)).toEqual(["Balanced", "Max FPS", "Low-end PC"]);
-    expect(maxFps.slice(-2)).toEqual(["-XX:-UseBiasedLocking", "-XX:+UseFastAccessorMethods"]);
-    expect(lowEnd.some((a) => a.startsWith("-XX:G1RSetUpdatingPauseTimePercent"))).toBe(false);
-    expect(balanced).toHaveLength(18);
-    for (const p of jvmPresets) expect(p.args).toMatch(/^-Xmx\dG( -XX:\S+)+$/);
+  it("holds the three JVM presets with their exact texts", () => {
+    expect(jvmPresets).toEqual([
+      {
+        name: "Balanced",
+        description: "Good FPS with stable memory",
+        args: "-Xmx2G -XX:+UseG1GC -XX:+ParallelRefProcEnabled -XX:MaxGCPauseMillis=200 -XX:+UnlockExperimentalVMOptions -XX:+DisableExplicitGC -XX:G1NewSizePercent=30 -XX:G1MaxNewSizePercent=40 -XX:G1HeapRegionSize=8M -XX:G1ReservePercent=20 -XX:G1HeapWastePercent=5 -XX:G1MixedGCCountTarget=4 -XX:InitiatingHeapOccupancyPercent=15 -XX:G1MixedGCLiveThresholdPercent=90 -XX:G1RSetUpdatingPauseTimePercent=5 -XX:SurvivorRatio=32 -XX:+PerfDisableSharedMem -XX:MaxTenuringThreshold=1",
+      },
+      {
+        name: "Max FPS",
+        description: "Maximum framerate, uses more RAM",
+        args: "-Xmx4G -XX:+UseG1GC -XX:+ParallelRefProcEnabled -XX:MaxGCPauseMillis=130 -XX:+UnlockExperimentalVMOptions -XX:+DisableExplicitGC -XX:G1NewSizePercent=28 -XX:G1MaxNewSizePercent=40 -XX:G1HeapRegionSize=16M -XX:G1ReservePercent=15 -XX:G1HeapWastePercent=5 -XX:G1MixedGCCountTarget=4 -XX:InitiatingHeapOccupancyPercent=10 -XX:G1MixedGCLiveThresholdPercent=85 -XX:G1RSetUpdatingPauseTimePercent=5 -XX:SurvivorRatio=32 -XX:+PerfDisableSharedMem -XX:MaxTenuringThreshold=1 -XX:-UseBiasedLocking -XX:+UseFastAccessorMethods",
+      },
+      {
+        name: "Low-end PC",
+        description: "Minimal RAM usage, best for 4GB systems",
+        args: "-Xmx1G -XX:+UseG1GC -XX:+ParallelRefProcEnabled -XX:MaxGCPauseMillis=50 -XX:+UnlockExperimentalVMOptions -XX:+DisableExplicitGC -XX:G1NewSizePercent=50 -XX:G1MaxNewSizePercent=80 -XX:G1HeapRegionSize=4M -XX:G1ReservePercent=10 -XX:G1HeapWastePercent=10 -XX:G1MixedGCCountTarget=3 -XX:InitiatingHeapOccupancyPercent=10 -XX:G1MixedGCLiveThresholdPercent=80 -XX:SurvivorRatio=16 -XX:+PerfDisableSharedMem -XX:MaxTenuringThreshold=1",
+      },
+    ]);
   });
 
   it.each([

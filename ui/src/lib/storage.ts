@@ -19,6 +19,7 @@ export const STORAGE_KEYS = {
   modCreatorShowFileTree: "modcreator:showFileTree",
   modCreatorShowDiagnostics: "modcreator:showDiagnostics",
   modCreatorFontSize: "modcreator:fontSize",
+  modCreatorProject: "modcreator:project",
 } as const;
 
 export type StorageKey = (typeof STORAGE_KEYS)[keyof typeof STORAGE_KEYS];
@@ -42,6 +43,7 @@ export const STORAGE_KEY_FORMS: Record<StorageKey, "plain" | "json"> = {
   "modcreator:showFileTree": "json",
   "modcreator:showDiagnostics": "json",
   "modcreator:fontSize": "json",
+  "modcreator:project": "json",
 };
 
 function storage(): Storage | null {

@@ -2,6 +2,7 @@ import { act, fireEvent, render, screen, within } from "@testing-library/react";
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { EditorView } from "@uiw/react-codemirror";
 import ModCreator from "./ModCreator";
+import { forgetSession } from "./modcreator/projectSession";
 import { installFakeBridge, type FakeBridge } from "../test/fakeBridge";
 
 let bridge: FakeBridge;
@@ -16,6 +17,8 @@ beforeAll(() => {
 });
 
 beforeEach(() => {
+  // Each test starts as a new start of the page would.
+  forgetSession();
   bridge = installFakeBridge();
 });
 
@@ -183,6 +186,48 @@ describe("Mod Creator view", () => {
     fireEvent.click(tab("MyMod.java"));
     expect(diagnosticsButton().textContent).toContain("2 errors");
     expect(editorText()).toMatch(/\n}\n}\n$/);
+  });
+
+  it("keeps the project when left, and after Save across a new start; an unreadable save gives the starter", () => {
+    vi.useFakeTimers();
+    const first = render(<ModCreator />);
+    act(() => {
+      editorView().dispatch({ changes: { from: 0, insert: "// kept\n" } });
+    });
+    fireEvent.click(within(screen.getByRole("navigation", { name: "Explorer" })).getByTitle("New file"));
+    first.unmount();
+
+    const second = render(<ModCreator />);
+    expect(tabNames()).toEqual(["MyMod.java", "fabric.mod.json", "NewFile6.java"]);
+    expect(tab("NewFile6.java").getAttribute("aria-selected")).toBe("true");
+    fireEvent.click(tab("MyMod.java"));
+    expect(editorText().startsWith("// kept\n")).toBe(true);
+    expect(window.localStorage.getItem("modcreator:project")).toBeNull();
+
+    fireEvent.click(screen.getByRole("button", { name: "Save" }));
+    expect(screen.getByRole("button", { name: "Saved" })).toBeTruthy();
+    act(() => {
+      vi.advanceTimersByTime(2000);
+    });
+    expect(screen.getByRole("button", { name: "Save" })).toBeTruthy();
+    second.unmount();
+
+    forgetSession();
+    const third = render(<ModCreator />);
+    expect(tabNames()).toEqual(["MyMod.java", "fabric.mod.json", "NewFile6.java"]);
+    expect(editorText().startsWith("// kept\n")).toBe(true);
+    // Ids go on after those of the saved project.
+    fireEvent.click(within(screen.getByRole("navigation", { name: "Explorer" })).getByTitle("New file"));
+    fireEvent.click(screen.getByRole("button", { name: "Save" }));
+    const ids = (JSON.parse(window.localStorage.getItem("modcreator:project") ?? "") as { entries: { id: string }[] }).entries.map((e) => e.id);
+    expect(new Set(ids).size).toBe(8);
+    third.unmount();
+
+    window.localStorage.setItem("modcreator:project", JSON.stringify({ openFileId: "file_5", entries: [{ id: 5 }] }));
+    forgetSession();
+    render(<ModCreator />);
+    expect(tabNames()).toEqual(["MyMod.java", "fabric.mod.json"]);
+    expect(editorText().startsWith("package com.example;")).toBe(true);
   });
 
   it("the x on a tab removes the file and opens the next one", () => {

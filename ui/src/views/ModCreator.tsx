@@ -48,6 +48,7 @@ export default function ModCreator() {
         errors={mc.counts.errors}
         warnings={mc.counts.warnings}
         building={mc.building}
+        saveState={mc.saveState}
         onToggleFileTree={() => setShowFileTree(!showFileTree)}
         onOpen={mc.open}
         onDelete={mc.remove}
@@ -56,6 +57,7 @@ export default function ModCreator() {
         onFontUp={() => setFontSize(increasedFontSize(fontSize))}
         onToggleDiagnostics={() => setShowDiagnostics(!showDiagnostics)}
         onBuild={mc.runBuild}
+        onSave={mc.save}
       />
       {mc.buildResult !== null && <BuildStrip text={mc.buildResult} onClear={mc.clearBuildResult} />}
       <div className="flex min-h-0 flex-1">

@@ -1,7 +1,8 @@
-import { Bug, Minus, PanelLeftClose, PanelLeftOpen, Play, Plus, Save, Type, X } from "lucide-react";
+import { Bug, Check, Minus, PanelLeftClose, PanelLeftOpen, Play, Plus, Save, Type, X } from "lucide-react";
 import type { ProjectEntry } from "../../lib/modProject";
 import { plural } from "../../lib/modCreatorView";
 import FileIcon from "./FileIcon";
+import type { SaveState } from "./useModCreator";
 
 interface ToolbarProps {
   files: readonly ProjectEntry[];
@@ -11,6 +12,7 @@ interface ToolbarProps {
   errors: number;
   warnings: number;
   building: boolean;
+  saveState: SaveState;
   onToggleFileTree: () => void;
   onOpen: (id: string) => void;
   onDelete: (id: string) => void;
@@ -19,6 +21,35 @@ interface ToolbarProps {
   onFontUp: () => void;
   onToggleDiagnostics: () => void;
   onBuild: () => void;
+  onSave: () => void;
+}
+
+/** Save keeps the project in web storage and tells the outcome for a moment. */
+function SaveButton({ state, onSave }: { state: SaveState; onSave: () => void }) {
+  return (
+    <button
+      type="button"
+      onClick={onSave}
+      className="flex shrink-0 items-center gap-1.5 rounded-md border border-border px-3 py-1.5 text-xs text-text-secondary hover:bg-surface-hover hover:text-text-primary"
+    >
+      {state === "saved" ? (
+        <>
+          <Check size={13} className="text-lime" />
+          <span className="text-lime">Saved</span>
+        </>
+      ) : state === "failed" ? (
+        <>
+          <Save size={13} className="text-red-400" />
+          <span className="text-red-400">Not saved</span>
+        </>
+      ) : (
+        <>
+          <Save size={13} />
+          Save
+        </>
+      )}
+    </button>
+  );
 }
 
 function DiagnosticsLabel({ errors, warnings }: { errors: number; warnings: number }) {
@@ -93,13 +124,7 @@ export default function Toolbar(props: ToolbarProps) {
         <DiagnosticsLabel errors={errors} warnings={warnings} />
       </button>
 
-      <button
-        type="button"
-        className="flex shrink-0 items-center gap-1.5 rounded-md border border-border px-3 py-1.5 text-xs text-text-secondary hover:bg-surface-hover hover:text-text-primary"
-      >
-        <Save size={13} />
-        Save
-      </button>
+      <SaveButton state={props.saveState} onSave={props.onSave} />
 
       <button
         type="button"

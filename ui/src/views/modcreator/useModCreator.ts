@@ -10,18 +10,22 @@ import {
   moveEntry,
   nextEntryId,
   renameEntry,
-  starterMainFile,
-  starterProject,
   toggleFolder,
   type Project,
 } from "../../lib/modProject";
 import type { ContextAction, ContextMenuState, ContextTargetType } from "./FileTreeContextMenu";
+import { keepSession, openSession, saveSession } from "./projectSession";
 
 export const BUILD_WAIT_MS = 600;
+/** How long the Save button tells the outcome of a press. */
+export const SAVE_NOTICE_MS = 2000;
+
+export type SaveState = "idle" | "saved" | "failed";
 
 export function useModCreator(showDiagnostics: boolean, setShowDiagnostics: (v: boolean) => void) {
-  const [project, setProject] = useState<Project>(starterProject);
-  const [openFileId, setOpenFileId] = useState<string>(starterMainFile.id);
+  const [project, setProject] = useState<Project>(() => openSession().project);
+  const [openFileId, setOpenFileId] = useState<string>(() => openSession().openFileId);
+  const [saveState, setSaveState] = useState<SaveState>("idle");
   const [contextMenu, setContextMenu] = useState<ContextMenuState | null>(null);
   const [renamingId, setRenamingId] = useState<string | null>(null);
   const [building, setBuilding] = useState(false);
@@ -31,6 +35,9 @@ export function useModCreator(showDiagnostics: boolean, setShowDiagnostics: (v: 
   const current = currentEntry(project, openFileId);
   const latest = useRef({ project, openFileId, currentId: current.id, showDiagnostics });
   latest.current = { project, openFileId, currentId: current.id, showDiagnostics };
+
+  // The project outlives the view: the next visit of this page life shows it as it was left.
+  useEffect(() => keepSession({ project, openFileId }), [project, openFileId]);
 
   const diagnostics = useMemo(
     () => (current.language === "java" ? checkJavaSource(current.content) : []),
@@ -82,7 +89,21 @@ export function useModCreator(showDiagnostics: boolean, setShowDiagnostics: (v: 
   );
 
   const buildTimer = useRef<number | undefined>(undefined);
-  useEffect(() => () => window.clearTimeout(buildTimer.current), []);
+  const saveTimer = useRef<number | undefined>(undefined);
+  useEffect(
+    () => () => {
+      window.clearTimeout(buildTimer.current);
+      window.clearTimeout(saveTimer.current);
+    },
+    [],
+  );
+
+  const save = useCallback(() => {
+    const { project: p, openFileId: open } = latest.current;
+    setSaveState(saveSession({ project: p, openFileId: open }) ? "saved" : "failed");
+    window.clearTimeout(saveTimer.current);
+    saveTimer.current = window.setTimeout(() => setSaveState("idle"), SAVE_NOTICE_MS);
+  }, []);
 
   const runBuild = useCallback(() => {
     setBuilding(true);
@@ -117,6 +138,8 @@ export function useModCreator(showDiagnostics: boolean, setShowDiagnostics: (v: 
     closeContextMenu,
     onContextAction,
     runBuild,
+    saveState,
+    save,
     clearBuildResult: () => setBuildResult(null),
   };
 }
