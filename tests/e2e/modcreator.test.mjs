@@ -5,12 +5,13 @@ import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
 
-import { screenshot, startApp, webdriver } from "./harness.mjs";
+import { makeHome, screenshot, startApp, webdriver } from "./harness.mjs";
 
 const { By, Key, until } = webdriver;
 
 let app;
 let driver;
+let home; // kept across the restart of the app
 let gameFilesBefore;
 
 const WAIT = 10000;
@@ -122,7 +123,8 @@ async function openCreator() {
 }
 
 before(async () => {
-  app = await startApp({ name: "modcreator" });
+  home = makeHome();
+  app = await startApp({ name: "modcreator", home });
   driver = app.driver;
   await driver.manage().window().setRect({ width: 1280, height: 800 });
   // The first-run overlay: step through it like a new player.
@@ -137,6 +139,7 @@ before(async () => {
 
 after(async () => {
   await app?.stop();
+  if (home) fs.rmSync(home, { recursive: true, force: true });
 });
 
 describe("Mod Creator", () => {
@@ -372,7 +375,7 @@ describe("Mod Creator", () => {
     assert.deepEqual(await tabNames(), ["MyMod.java"]);
   });
 
-  test("a later visit starts from the starter project and keeps the stored preferences", async () => {
+  test("a later visit shows the project as it was left and keeps the stored preferences", async () => {
     await driver.findElement(By.css('button[title="Toggle file explorer"]')).click();
     await driver.wait(async () => (await driver.findElements(By.css('nav[aria-label="Explorer"]'))).length === 0, WAIT);
     assert.equal(await stored("modcreator:showFileTree"), "false");
@@ -381,13 +384,32 @@ describe("Mod Creator", () => {
     await driver.wait(async () => (await driver.findElements(By.css("[data-mod-creator]"))).length === 0, WAIT);
     await openCreator();
     assert.equal((await driver.findElements(By.css('nav[aria-label="Explorer"]'))).length, 0, "the explorer stays hidden");
-    assert.deepEqual(await tabNames(), ["MyMod.java", "fabric.mod.json"]);
-    await waitEqual(problemRows, ["Missing semicolon | Ln 22, Col 18"], "the starter file again");
-    assert.ok(!(await editorText()).includes("java-edit"));
+    assert.deepEqual(await tabNames(), ["MyMod.java"]);
+    await waitEqual(problemRows, ["Missing semicolon | Ln 23, Col 18"], "the edited file again");
+    assert.ok((await editorText()).includes("\t@Override // java-edit\n"));
 
     await driver.findElement(By.css('button[title="Toggle file explorer"]')).click();
-    await waitEqual(treeRows, ["src@8", "main@24", "java@40", "MyMod.java@56", "resources@40", "fabric.mod.json@56"], "the starter tree");
+    await waitEqual(treeRows, ["src@8", "main@24", "java@40", "MyMod.java@56", "resources@40"], "the tree as it was left");
     assert.equal(await stored("modcreator:showFileTree"), "true");
+    assert.equal(await stored("modcreator:project"), null, "nothing is stored before Save");
+  });
+
+  test("after Save the project survives a restart of the app", async () => {
+    const save = () => driver.findElement(By.xpath("//*[@data-mod-creator]//button[normalize-space()='Save' or normalize-space()='Saved']"));
+    await save().click();
+    await waitFor(async () => (await textOf(save())) === "Saved", "Save did not say Saved");
+    assert.ok(JSON.parse(await stored("modcreator:project")).entries.some((e) => e.content.includes("// java-edit")));
+    await waitFor(async () => (await textOf(save())) === "Save", "the Saved state did not end");
+
+    await app.stop();
+    app = await startApp({ name: "modcreator-restart", home });
+    driver = app.driver;
+    await driver.manage().window().setRect({ width: 1280, height: 800 });
+    // The page reopens on the Mod Creator, the last page shown.
+    await driver.wait(until.elementLocated(By.css("[data-mod-creator] .cm-content")), 20000, "the Mod Creator did not reopen");
+    assert.deepEqual(await tabNames(), ["MyMod.java"]);
+    await waitEqual(treeRows, ["src@8", "main@24", "java@40", "MyMod.java@56", "resources@40"], "the saved tree");
+    await waitFor(async () => (await editorText()).includes("\t@Override // java-edit\n"), "the saved text");
   });
 
   // The view fills the content area (title bar and bottom bar excluded), so its status bar stays in view.

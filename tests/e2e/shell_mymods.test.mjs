@@ -1,8 +1,8 @@
 // The page shell, the Dashboard and My Mods in the real app, one player's session from the first
 // start to the launch: the first-run overlay, the Dashboard's figures and the sign-in through fake
 // services, the command palette, the mod folder's cards (filter, switch, remove, add, preset and its
-// repair) and a launch with the "performance" profile (the active profile of a new player) that
-// starts a real JVM on the recording game of tests/fixtures/game.
+// repair) and two launches that start a real JVM on the recording game of tests/fixtures/game: a new
+// player's, which renames no mod file, and one with a profile made and activated in the page.
 //
 // The app runs from a copy of the test build placed beside a resource folder of this test's own,
 // so that the preset files (fabric-api.jar among them) are under the test's control.
@@ -413,13 +413,20 @@ describe("My Mods", () => {
     setDialogAnswer(app, null);
     await clickButton("Add mod");
     await app.driver.wait(() => readLines(app.dialogLog).length === 1, 10000, "the dialog was not opened");
+    // A file that is gone by now: the native side's own text, behind the view's prefix.
+    setDialogAnswer(app, path.join(downloads, "gone.jar"));
+    await clickButton("Add mod");
+    const box = await find("//div[@role='alert'][.//button[normalize-space(.)='Dismiss']]");
+    assert.equal(await (await box.findElement(By.css("span"))).getText(), "Failed to install mod: No such file or directory (os error 2)");
+    await clickButton("Dismiss");
+    await absent("//button[normalize-space(.)='Dismiss']");
     setDialogAnswer(app, picked);
     await clickButton("Add mod");
     await find(card(pretty.added));
     assert.equal(fs.readFileSync(path.join(modsDir(), ADDED_MOD), "utf8"), "appleskin jar bytes");
     assert.ok(fs.existsSync(picked), "the picked file stays where it was");
     const calls = readLines(app.dialogLog).map((l) => JSON.parse(l));
-    assert.equal(calls.length, 2);
+    assert.equal(calls.length, 3);
     for (const call of calls)
       assert.deepEqual(call, { op: "dialog.open", args: { multiple: false, directory: false, filters: [{ name: "JAR", extensions: ["jar"] }] } });
     await find("//p[normalize-space(.)='6 installed · 4 active']");
@@ -481,60 +488,77 @@ describe("My Mods", () => {
 });
 
 describe("Launch", () => {
-  test("Launch with the performance profile switches the mods and starts the game", async () => {
-    // No profile chosen yet: the active profile is "performance".
+  const launchAndWait = async () => {
+    const file = path.join(G, "launch-record.txt");
+    fs.rmSync(file, { force: true });
+    await clickButton("Launch");
+    await app.driver.wait(() => fs.existsSync(file), 60000, "the game did not record its start");
+    await app.driver.wait(until.elementIsEnabled(await find(button("Launch"))), 10000);
+    assert.equal((await app.driver.findElements(By.xpath("//div[contains(@class,'border-t')]//span[@role='alert']"))).length, 0);
+    return file;
+  };
+  const folderBefore = () =>
+    sorted([
+      "sodium-fabric-0.6.0+mc1.21.4.jar",
+      "lithium-fabric-mc1.21.4-0.14.3.jar.disabled",
+      "iris-1.8.1+1.21.4-fabric.jar",
+      "fabric-api-0.110.5+1.21.4.jar",
+      "ferritecore-7.1.1-fabric.jar.disabled",
+      ADDED_MOD,
+      ...PRESET_FILES,
+      "notes.txt",
+    ]);
+
+  test("with no profile ever activated, Launch starts the game and renames nothing", async () => {
     assert.equal(await storage("vm:activeProfileId"), null);
+    assert.deepEqual(namesIn(modsDir()), folderBefore());
+    const file = await launchAndWait();
+    assert.deepEqual(namesIn(modsDir()), folderBefore());
+    checkGameRecord(file);
+    // The Dashboard still names the default profile.
+    await (await find("//nav[@aria-label='Main']//button[@title='Home']")).click();
+    assert.match(await shownText(await find(labelled("Active Profile"))), /Performance/);
+  });
+
+  test("an activated profile made in the page leaves exactly its ticked mods on, with Fabric API and the preset", async () => {
+    await (await find("//nav[@aria-label='Main']//button[@title='Profiles']")).click();
+    await clickButton("New profile");
+    await (await find(labelled("Name"))).sendKeys("Shaders");
+    for (const name of ["iris-1.8.1+1.21.4-fabric.jar", "lithium-fabric-mc1.21.4-0.14.3.jar.disabled"])
+      await (await find(`//*[@role='checkbox'][normalize-space(.)=${xpathText(name)}]`)).click();
+    await clickButton("Create profile");
+    await absent("//*[@role='dialog']");
+    await (await find("//main//article[@aria-label='Shaders']//button[normalize-space(.)='Switch']")).click();
+    await find("//main//article[@aria-label='Shaders']//button[normalize-space(.)='Active']");
+
+    await launchAndWait();
     assert.deepEqual(
       namesIn(modsDir()),
       sorted([
-        "sodium-fabric-0.6.0+mc1.21.4.jar",
-        "lithium-fabric-mc1.21.4-0.14.3.jar.disabled",
+        "sodium-fabric-0.6.0+mc1.21.4.jar.disabled",
+        "lithium-fabric-mc1.21.4-0.14.3.jar",
         "iris-1.8.1+1.21.4-fabric.jar",
         "fabric-api-0.110.5+1.21.4.jar",
         "ferritecore-7.1.1-fabric.jar.disabled",
-        ADDED_MOD,
+        `${ADDED_MOD}.disabled`,
         ...PRESET_FILES,
         "notes.txt",
       ]),
     );
-    const record = path.join(G, "launch-record.txt");
-    assert.ok(!fs.existsSync(record));
-
-    await clickButton("Launch");
-    await app.driver.wait(() => fs.existsSync(record), 60000, "the game did not record its start");
-    await app.driver.wait(until.elementIsEnabled(await find(button("Launch"))), 10000);
-    assert.equal((await app.driver.findElements(By.xpath("//div[contains(@class,'border-t')]//span[@role='alert']"))).length, 0);
-
-    // Only the performance list stays on (sodium, lithium, ferritecore); every other jar, the
-    // preset's client mod and Fabric API included, is switched off; other files stay as they are.
-    assert.deepEqual(
-      namesIn(modsDir()),
-      sorted([
-        "sodium-fabric-0.6.0+mc1.21.4.jar",
-        "lithium-fabric-mc1.21.4-0.14.3.jar",
-        "iris-1.8.1+1.21.4-fabric.jar.disabled",
-        "fabric-api-0.110.5+1.21.4.jar.disabled",
-        "ferritecore-7.1.1-fabric.jar",
-        `${ADDED_MOD}.disabled`,
-        "fabric-api.jar.disabled",
-        "velmorinth-v1.jar.disabled",
-        "velmorinth-nativ-core.so",
-        "libnative-velmorinth.so",
-        "notes.txt",
-      ]),
-    );
-
-    // The game ran in the game directory under the signed-in account.
-    const lines = fs.readFileSync(record, "utf8").split("\n").filter(Boolean);
-    assert.equal(lines[0], `cwd=${G}`);
-    assert.equal(lines[1], `library=${G}/versions/fabric-loader-0.16.9-1.21.4/natives:${G}/mods`);
-    assert.match(lines[2], /^classpath=.*recording-game-1\.0\.jar/);
-    const args = lines.filter((l) => l.startsWith("arg=")).map((l) => l.slice(4));
-    const valueOf = (flag) => args[args.indexOf(flag) + 1];
-    assert.equal(valueOf("--username"), PROFILE.username);
-    assert.equal(valueOf("--uuid"), PROFILE.uuid);
-    assert.equal(valueOf("--accessToken"), PROFILE.access_token);
-    assert.equal(valueOf("--gameDir"), G);
-    assert.equal(valueOf("--assetsDir"), `${G}/assets`);
   });
 });
+
+// The game ran in the game directory under the signed-in account.
+function checkGameRecord(record) {
+  const lines = fs.readFileSync(record, "utf8").split("\n").filter(Boolean);
+  assert.equal(lines[0], `cwd=${G}`);
+  assert.equal(lines[1], `library=${G}/versions/fabric-loader-0.16.9-1.21.4/natives:${G}/mods`);
+  assert.match(lines[2], /^classpath=.*recording-game-1\.0\.jar/);
+  const args = lines.filter((l) => l.startsWith("arg=")).map((l) => l.slice(4));
+  const valueOf = (flag) => args[args.indexOf(flag) + 1];
+  assert.equal(valueOf("--username"), PROFILE.username);
+  assert.equal(valueOf("--uuid"), PROFILE.uuid);
+  assert.equal(valueOf("--accessToken"), PROFILE.access_token);
+  assert.equal(valueOf("--gameDir"), G);
+  assert.equal(valueOf("--assetsDir"), `${G}/assets`);
+}

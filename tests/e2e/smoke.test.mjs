@@ -3,18 +3,23 @@ import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
 
-import { invoke, readLines, setDialogAnswer, startApp, startFake, screenshot } from "./harness.mjs";
+import { invoke, readLines, setDialogAnswer, startApp, startFake, screenshot, webdriver } from "./harness.mjs";
+
+const { By, until } = webdriver;
 
 let app;
 let fake;
 let elsewhere;
 
 before(async () => {
-  fake = await startFake({ "GET /pic.png": { status: 200, body: "" } });
+  fake = await startFake({ "GET /pic.png": { status: 200, body: "" }, "GET /api/mods": [] });
   elsewhere = await startFake({ "GET /pic.png": { status: 200, body: "" } });
+  // Modrinth on a port nobody listens on.
+  const closed = await startFake();
+  await closed.close();
   app = await startApp({
     name: "smoke",
-    settings: { modrinth_api_root: `${fake.base}/v2`, marketplace_root: `${fake.base}/api`, modrinth_cdn_origin: fake.base },
+    settings: { modrinth_api_root: `${closed.base}/v2`, marketplace_root: `${fake.base}/api`, modrinth_cdn_origin: fake.base },
   });
 });
 
@@ -97,4 +102,21 @@ test("the content security policy admits pictures from the image host only", asy
   assert.equal(loaded[1], "blocked");
   assert.ok(fake.requests.some((r) => r.url === "/pic.png"), "the image host was not asked");
   assert.equal(elsewhere.requests.length, 0);
+});
+
+// Last: it reloads the page. Browse shows its own text for a failed search, not the native one.
+test("Browse against a closed port says it failed to search Modrinth", async () => {
+  await app.driver.executeScript(`localStorage.setItem("vm:onboarding.complete", "true"); localStorage.setItem("app:currentPage", "browse");`);
+  await app.driver.navigate().refresh();
+  await app.driver.wait(until.elementLocated(By.xpath("//h1[normalize-space(.)='Browse mods']")), 20000, "Browse did not open");
+  const notice = await app.driver.wait(
+    until.elementLocated(By.xpath("//*[@role='alert'][.//span[normalize-space(.)='Failed to search Modrinth']]")),
+    20000,
+    "no search failure notice",
+  );
+  // Both searches of the first visit have settled: nothing says searching any more.
+  await app.driver.wait(async () => (await app.driver.findElements(By.xpath("//*[contains(text(), 'Searching Modrinth')]"))).length === 0, 20000);
+  assert.equal(await notice.getAttribute("textContent"), "Failed to search ModrinthDismiss");
+  assert.equal((await app.driver.findElements(By.xpath("//*[contains(., 'Failed to connect')]"))).length, 0);
+  await screenshot(app.driver, "browse-search-failed");
 });
