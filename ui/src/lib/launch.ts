@@ -1,5 +1,6 @@
-// The Launch button's steps: which profile to apply, the mod switches a page
-// profile needs, and the text shown for a failed launch.
+// The Launch button's steps: whether a profile is applied, the mod switches it
+// needs, and the text shown for a failed launch. The page is the one place that
+// switches mods for a profile; the native launch is always called without one.
 import { launchMinecraft, listInstalledMods, toggleMod } from "./commands";
 import { errorText } from "./errorText";
 import { builtInProfiles, isBuiltInProfileId, loadProfiles, readStoredActiveProfileId } from "./profiles";
