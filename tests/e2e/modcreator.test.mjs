@@ -398,6 +398,7 @@ describe("Mod Creator", () => {
     const save = () => driver.findElement(By.xpath("//*[@data-mod-creator]//button[normalize-space()='Save' or normalize-space()='Saved']"));
     await save().click();
     await waitFor(async () => (await textOf(save())) === "Saved", "Save did not say Saved");
+    await screenshot(driver, "modcreator-saved");
     assert.ok(JSON.parse(await stored("modcreator:project")).entries.some((e) => e.content.includes("// java-edit")));
     await waitFor(async () => (await textOf(save())) === "Save", "the Saved state did not end");
 
