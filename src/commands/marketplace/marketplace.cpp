@@ -8,10 +8,10 @@ namespace vm {
 
 namespace {
 
-Result<HttpResponse> get(const HttpClient& http, const std::string& url) {
+HttpRequest get_request(const std::string& url) {
   HttpRequest request;
   request.url = url;
-  return http.send(request);
+  return request;
 }
 
 Result<HttpResponse> post_json(const HttpClient& http, const std::string& url, const json::Json& body) {
@@ -30,8 +30,6 @@ Result<json::Json> parse_value(std::string_view body) {
   if (value.is_discarded()) return fail(kDecodeError);
   return value;
 }
-
-std::string body_text(const HttpResponse& response) { return lossy_utf8(response.body); }
 
 }  // namespace
 
@@ -59,10 +57,10 @@ std::string sorted_json_body(const json::Json& object) {
 }
 
 Result<std::vector<MarketplaceMod>> get_marketplace_mods(const HttpClient& http, const Settings& settings) {
-  auto response = get(http, settings.marketplace_root + "/mods");
+  auto response = http.send(get_request(settings.marketplace_root + "/mods"));
   if (!response) return fail(response.error());
   if (!response->success())
-    return fail("Failed to fetch marketplace mods (" + std::to_string(response->status) + "): " + body_text(*response));
+    return fail("Failed to fetch marketplace mods (" + std::to_string(response->status) + "): " + error_body_text(*response));
   auto mods = read_mods_response(response->body);
   if (!mods) return fail(kDecodeError);
   return mods;
@@ -74,7 +72,7 @@ Result<std::string> download_marketplace_mod(const HttpClient& http, const Setti
   body["mod_id"] = mod_id;
   auto response = post_json(http, settings.marketplace_root + "/mods/download", body);
   if (!response) return fail(response.error());
-  if (!response->success()) return fail("Download failed: " + body_text(*response));
+  if (!response->success()) return fail("Download failed: " + error_body_text(*response));
   // {"download_url": "https://files.velmorinth.app/m-42/better-sky-1.2.jar", "filename": "better-sky-1.2.jar"}
   auto answer = parse_value(response->body);
   if (!answer) return fail(answer.error());
@@ -83,10 +81,7 @@ Result<std::string> download_marketplace_mod(const HttpClient& http, const Setti
   if (url == answer->end() || !url->is_string()) return fail("No download URL in response");
   std::string filename = "mod.jar";
   if (auto name = answer->find("filename"); name != answer->end() && name->is_string()) filename = name->get<std::string>();
-  auto file = get(http, url->get<std::string>());
-  if (!file) return fail(file.error());
-  if (!file->success()) return fail("Failed to download mod file");
-  return store_downloaded_mod(filename, file->body);
+  return download_to_store(http, get_request(url->get<std::string>()), filename, "Failed to download mod file");
 }
 
 Result<std::string> publish_mod(const HttpClient& http, const Settings& settings, const std::string& /*file_path*/,
@@ -99,7 +94,7 @@ Result<std::string> publish_mod(const HttpClient& http, const Settings& settings
   body["author"] = author;
   auto response = post_json(http, settings.marketplace_root + "/mods/publish", body);
   if (!response) return fail(response.error());
-  if (!response->success()) return fail("Failed to submit mod: " + body_text(*response));
+  if (!response->success()) return fail("Failed to submit mod: " + error_body_text(*response));
   // {"message": "Thanks! Better Sky is in the review queue.", "id": "m-43"}
   auto answer = parse_value(response->body);
   if (!answer) return fail(answer.error());
@@ -110,10 +105,7 @@ Result<std::string> publish_mod(const HttpClient& http, const Settings& settings
 }
 
 Result<std::string> download_mod(const HttpClient& http, const std::string& url, const std::string& filename) {
-  auto response = get(http, url);
-  if (!response) return fail(response.error());
-  if (!response->success()) return fail("Failed to download mod");
-  return store_downloaded_mod(filename, response->body);
+  return download_to_store(http, get_request(url), filename, "Failed to download mod");
 }
 
 }  // namespace vm

@@ -23,11 +23,20 @@ std::string compact(const json::OJson& value) { return json::dump_for_page(value
 
 std::string modrinth_user_agent(const Settings& settings) { return "Velmorinth/1.0 (" + settings.product_domain + ")"; }
 
-Result<HttpResponse> modrinth_get(const HttpClient& http, const Settings& settings, const std::string& url) {
+HttpRequest modrinth_request(const Settings& settings, const std::string& url) {
   HttpRequest request;
   request.url = url;
   request.headers = {{"User-Agent", modrinth_user_agent(settings)}};
-  return http.send(request);
+  return request;
+}
+
+Result<HttpResponse> modrinth_get(const HttpClient& http, const Settings& settings, const std::string& url,
+                                  BodyLimits limits) {
+  return http.send(modrinth_request(settings, url), limits);
+}
+
+std::string error_body_text(const HttpResponse& response) {
+  return response.body_read ? lossy_utf8(response.body) : std::string("Unknown error");
 }
 
 // {"hits": [{"project_id": "AANobbMI", "slug": "sodium", "title": "Sodium", "description": "...",
@@ -144,11 +153,26 @@ Result<std::string> store_downloaded_mod(const std::string& filename, std::strin
   return lossy_utf8(path);
 }
 
+Result<std::string> download_to_store(const HttpClient& http, const HttpRequest& request, const std::string& filename,
+                                      const std::string& status_text) {
+  std::string bytes;
+  BodyTarget target{[](const HttpResponse&) -> Status { return {}; },
+                    [&bytes](std::string_view piece) -> Status {
+                      bytes.append(piece);
+                      return {};
+                    }};
+  auto response = http.send_streaming(request, target);
+  if (!response) return fail(response.error());
+  if (!response->success()) return fail(status_text);
+  return store_downloaded_mod(filename, bytes);
+}
+
 Result<std::vector<ModrinthSearchResult>> search_modrinth(const HttpClient& http, const Settings& settings,
                                                           const std::string& query,
                                                           const std::optional<std::string>& game_version,
                                                           const std::optional<std::string>& loader) {
-  auto response = modrinth_get(http, settings, search_address(settings, query, game_version, loader));
+  auto response = modrinth_get(http, settings, search_address(settings, query, game_version, loader),
+                               BodyLimits{.failure = 0});
   if (!response) return fail(response.error());
   // The Browse view shows an empty list rather than an error when Modrinth is unwell.
   if (!response->success()) return std::vector<ModrinthSearchResult>{};
@@ -165,7 +189,7 @@ Result<std::vector<ModrinthVersion>> get_modrinth_versions(const HttpClient& htt
   if (!response)
     return fail("Network error when fetching Modrinth versions for project '" + project_id + "': " + response.error());
   if (!response->success())
-    return fail("Modrinth API error for project '" + project_id + "': " + lossy_utf8(response->body) + " (" +
+    return fail("Modrinth API error for project '" + project_id + "': " + error_body_text(*response) + " (" +
                 std::to_string(response->status) + ")");
   auto versions = read_version_list(response->body);
   if (!versions)
@@ -175,10 +199,7 @@ Result<std::vector<ModrinthVersion>> get_modrinth_versions(const HttpClient& htt
 
 Result<std::string> download_modrinth_mod(const HttpClient& http, const Settings& settings, const std::string& url,
                                           const std::string& filename) {
-  auto response = modrinth_get(http, settings, url);
-  if (!response) return fail(response.error());
-  if (!response->success()) return fail("Failed to download from Modrinth");
-  return store_downloaded_mod(filename, response->body);
+  return download_to_store(http, modrinth_request(settings, url), filename, "Failed to download from Modrinth");
 }
 
 }  // namespace vm

@@ -29,8 +29,14 @@ struct ModrinthHit {
 // "Velmorinth/1.0 (<product domain>)", sent with every Modrinth request.
 std::string modrinth_user_agent(const Settings& settings);
 
-// GET `url` with the user agent; the client's error text on a failed request.
-Result<HttpResponse> modrinth_get(const HttpClient& http, const Settings& settings, const std::string& url);
+// A GET of `url` with the user agent.
+HttpRequest modrinth_request(const Settings& settings, const std::string& url);
+// Sends `modrinth_request`; the client's error text on a failed request.
+Result<HttpResponse> modrinth_get(const HttpClient& http, const Settings& settings, const std::string& url,
+                                  BodyLimits limits = {});
+
+// The body of an answer outside 2xx as text, or "Unknown error" when it could not be read.
+std::string error_body_text(const HttpResponse& response);
 
 // The hits of a search answer; the reader's detail on failure.
 Result<std::vector<ModrinthHit>> read_search_response(std::string_view body);
@@ -54,6 +60,11 @@ std::string versions_address(const Settings& settings, const std::string& projec
 // Stores downloaded bytes as `filename` in the mod store (replacing a file of that name), mirrors
 // it into the game's mods folder and answers with the stored file's full path.
 Result<std::string> store_downloaded_mod(const std::string& filename, std::string_view bytes);
+
+// Sends `request` and stores a 2xx body as `filename` by the store steps; any other status fails
+// with `status_text` at once, its body not read.
+Result<std::string> download_to_store(const HttpClient& http, const HttpRequest& request, const std::string& filename,
+                                      const std::string& status_text);
 
 // Commands. An optional filter that is missing or empty is not sent.
 Result<std::vector<ModrinthSearchResult>> search_modrinth(const HttpClient& http, const Settings& settings,

@@ -55,7 +55,7 @@ Result<std::string> install_perf_mod(const HttpClient& http, const Settings& set
   std::string address = settings.modrinth_api_root + "/project/" + url::encode(slug) +
                         "/version?game_versions=" + url::encode(one_string_array(game_version)) +
                         "&loaders=" + url::encode(one_string_array("fabric"));
-  auto response = modrinth_get(http, settings, address);
+  auto response = modrinth_get(http, settings, address, BodyLimits{.failure = 0});
   if (!response) return fail(response.error());
   if (!response->success()) return fail("Mod " + slug + " not found for " + game_version);
   auto versions = read_version_list(response->body);
@@ -69,10 +69,7 @@ Result<std::string> install_perf_mod(const HttpClient& http, const Settings& set
       chosen = &file;
       break;
     }
-  auto download = modrinth_get(http, settings, chosen->url);
-  if (!download) return fail(download.error());
-  if (!download->success()) return fail("Download failed");
-  auto stored = store_downloaded_mod(chosen->filename, download->body);
+  auto stored = download_to_store(http, modrinth_request(settings, chosen->url), chosen->filename, "Download failed");
   if (!stored) return fail(stored.error());
   return slug + " v" + version.name + " installed";
 }

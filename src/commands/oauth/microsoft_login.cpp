@@ -338,8 +338,16 @@ std::string body_text(std::string_view bytes) {
 Result<std::string> send_step(const HttpClient& http, const HttpRequest& request, const StepTexts& texts) {
   auto response = http.send(request);
   if (!response) return fail(texts.failed + response.error());
-  if (!response->success()) return fail(texts.rejected + body_text(response->body));
+  if (!response->success())
+    return fail(texts.rejected + (response->body_read ? body_text(response->body) : std::string()));
   return std::move(response->body);
+}
+
+// A token goes into later requests, one of them as a header, and into the profile file: one that
+// holds CR, LF or NUL is refused by the step that received it, without the body that carried it.
+Result<std::string> usable_token(Result<std::string> token, const StepTexts& texts) {
+  if (token && !fits_in_header(*token)) return fail(texts.rejected);
+  return token;
 }
 
 // A reader's failure is reported as the client's decode error alone.
@@ -364,14 +372,14 @@ Result<std::string> exchange_code(const HttpClient& http, const Settings& settin
   HttpRequest request{"POST", settings.ms_token_endpoint, {{"Content-Type", "application/x-www-form-urlencoded"}}, form};
   auto body = send_step(http, request, kTokenStep);
   if (!body) return fail(body.error());
-  return decoded(read_ms_token_response(*body));
+  return usable_token(decoded(read_ms_token_response(*body)), kTokenStep);
 }
 
 Result<std::string> xbox_user_authenticate(const HttpClient& http, const Settings& settings, const std::string& ms_token) {
   XblAuthRequest payload{{"RPS", settings.xbl_site_name, "d=" + ms_token}, settings.xbl_relying_party, "JWT"};
   auto body = send_step(http, json_post(settings.xbl_authenticate_endpoint, payload, true), kXblStep);
   if (!body) return fail(body.error());
-  return decoded(read_xbl_auth_response(*body));
+  return usable_token(decoded(read_xbl_auth_response(*body)), kXblStep);
 }
 
 Result<XstsToken> xsts_authorize(const HttpClient& http, const Settings& settings, const std::string& xbl_token) {
@@ -382,7 +390,10 @@ Result<XstsToken> xsts_authorize(const HttpClient& http, const Settings& setting
   if (!answer) return fail(answer.error());
   if (answer->xerr)
     return fail("XSTS error " + std::to_string(*answer->xerr) + ": " + xsts_error_message(*answer->xerr, settings));
-  if (!answer->display_claims || answer->display_claims->xui.empty()) return fail("No user hash in XSTS response");
+  if (!fits_in_header(answer->token)) return fail(kXstsStep.rejected);
+  if (!answer->display_claims || answer->display_claims->xui.empty() ||
+      !fits_in_header(answer->display_claims->xui.front().uhs))
+    return fail("No user hash in XSTS response");
   return XstsToken{answer->display_claims->xui.front().uhs, std::move(answer->token)};
 }
 
@@ -390,7 +401,7 @@ Result<std::string> login_with_xbox(const HttpClient& http, const Settings& sett
   McLoginRequest payload{"XBL3.0 x=" + xsts.user_hash + ";" + xsts.token};
   auto body = send_step(http, json_post(settings.mc_login_endpoint, payload, false), kLoginStep);
   if (!body) return fail(body.error());
-  return decoded(read_mc_login_response(*body));
+  return usable_token(decoded(read_mc_login_response(*body)), kLoginStep);
 }
 
 Result<McProfileResponse> fetch_profile(const HttpClient& http, const Settings& settings, const std::string& mc_token) {

@@ -1,6 +1,11 @@
 #include "support/support.hpp"
 
+#include <arpa/inet.h>
 #include <glib.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -106,6 +111,88 @@ FakeServer::~FakeServer() {
 std::vector<FakeServer::Seen> FakeServer::requests() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return seen_;
+}
+
+RawServer::RawServer(std::string reply, After after) : reply_(std::move(reply)), after_(after) {
+  listener_ = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof addr;
+  if (listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(listener_, 64) != 0 ||
+      getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
+    throw std::runtime_error("raw server: cannot listen");
+  port_ = ntohs(addr.sin_port);
+  acceptor_ = std::thread([this] {
+    while (!stopping_) {
+      pollfd p{listener_, POLLIN, 0};
+      if (poll(&p, 1, 50) <= 0) continue;
+      int fd = accept(listener_, nullptr, nullptr);
+      if (fd < 0) continue;
+      ++connections_;
+      std::lock_guard<std::mutex> lock(mutex_);
+      workers_.emplace_back([this, fd] { serve(fd); });
+    }
+  });
+}
+
+RawServer::~RawServer() {
+  stopping_ = true;
+  acceptor_.join();
+  for (auto& w : workers_) w.join();
+  close(listener_);
+}
+
+void RawServer::serve(int fd) {
+  timeval tick{0, 50 * 1000};  // every blocking call returns in time to see the end
+  setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tick, sizeof tick);
+  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tick, sizeof tick);
+  std::string request;
+  char buf[4096];
+  auto read_more = [&] {
+    ssize_t n = recv(fd, buf, sizeof buf, 0);
+    if (n > 0) request.append(buf, n);
+    return n != 0;
+  };
+  // One request after another on the connection, as long as the client keeps it.
+  while (!stopping_) {
+    size_t head_end = std::string::npos;
+    while (!stopping_ && (head_end = request.find("\r\n\r\n")) == std::string::npos)
+      if (!read_more()) break;
+    if (head_end == std::string::npos) break;
+    size_t body = 0;
+    std::string head = request.substr(0, head_end);
+    for (auto& c : head) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (auto at = head.find("content-length:"); at != std::string::npos) body = std::stoul(head.substr(at + 15));
+    while (!stopping_ && request.size() < head_end + 4 + body)
+      if (!read_more()) break;
+    request.erase(0, std::min(request.size(), head_end + 4 + body));
+    send(fd, reply_.data(), reply_.size(), MSG_NOSIGNAL);
+    if (after_ == After::Close) break;
+    std::string flood(64 * 1024, 'x');
+    auto last = std::chrono::steady_clock::now();
+    bool gone = false;
+    while (!stopping_ && !gone && request.empty()) {
+      pollfd p{fd, POLLIN, 0};
+      if (poll(&p, 1, 0) > 0) {
+        ssize_t n = recv(fd, buf, sizeof buf, MSG_DONTWAIT);
+        if (n == 0) gone = true;
+        if (n > 0) request.append(buf, n);  // the next request
+        continue;
+      }
+      if (after_ == After::Flood) {
+        if (send(fd, flood.data(), flood.size(), MSG_NOSIGNAL) < 0 && errno != EAGAIN && errno != EWOULDBLOCK) gone = true;
+        continue;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      if (after_ == After::Trickle && std::chrono::steady_clock::now() - last >= std::chrono::milliseconds(300)) {
+        last = std::chrono::steady_clock::now();
+        if (send(fd, "x", 1, MSG_NOSIGNAL) < 0) gone = true;
+      }
+    }
+    if (gone) break;
+  }
+  close(fd);
 }
 
 std::string header_lines(const FakeServer::Seen& seen) {

@@ -2,6 +2,7 @@
 // Shared test helpers: a throw-away HOME, synchronous command calls, fake services on 127.0.0.1.
 #include <httplib.h>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -96,6 +97,35 @@ class FakeServer {
   int port_ = 0;
   mutable std::mutex mutex_;
   std::vector<Seen> seen_;
+};
+
+// A server on 127.0.0.1 for answers cpp-httplib will not give: it reads each request's head and
+// body, writes `reply` (status line, headers and the start of a body) and then, until the client
+// goes or the server ends, does `after`.
+class RawServer {
+ public:
+  enum class After {
+    Hang,     // send nothing more, keep the connection open
+    Close,    // close the connection
+    Trickle,  // send one "x" every 300 ms
+    Flood,    // send "x" as fast as the client reads
+  };
+  RawServer(std::string reply, After after);
+  ~RawServer();
+  std::string base() const { return "http://127.0.0.1:" + std::to_string(port_); }
+  int connections() const { return connections_; }
+
+ private:
+  void serve(int fd);
+  std::string reply_;
+  After after_;
+  int listener_ = -1;
+  int port_ = 0;
+  std::atomic<bool> stopping_{false};
+  std::atomic<int> connections_{0};
+  std::thread acceptor_;
+  std::mutex mutex_;
+  std::vector<std::thread> workers_;
 };
 
 // A request's headers as sorted "Name: value" lines, without the server's own entries.
