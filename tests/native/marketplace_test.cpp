@@ -1,6 +1,7 @@
 // Marketplace client and plain file downloads against a fake backend on 127.0.0.1.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <set>
 
@@ -336,6 +337,45 @@ TEST_F(MarketplaceTest, DownloadModFailuresWriteNothing) {
     auto answer = call(t.state, "download_mod", payload.dump());
     ASSERT_FALSE(answer) << url;
     EXPECT_EQ(answer.error(), text) << url;
+  }
+  EXPECT_TRUE(wrote_nothing());
+}
+
+// ---- answers outside 2xx whose body cannot be read
+
+// A body cut short stands as "Unknown error" where the text carries the body; where it does not,
+// a body that never ends is not waited for.
+TEST_F(MarketplaceTest, ErrorBodiesThatCannotBeReadAreNotWaitedFor) {
+  vmtest::RawServer cut_short("HTTP/1.1 503 Service Unavailable\r\nContent-Length: 1000\r\n\r\nshort",
+                              vmtest::RawServer::After::Close);
+  vmtest::RawServer endless("HTTP/1.1 404 Not Found\r\nContent-Length: 1000\r\n\r\nshort",
+                            vmtest::RawServer::After::Trickle);
+  fake.server().Post("/api/mods/download", [&](const httplib::Request&, httplib::Response& res) {
+    res.set_content(R"({"download_url": ")" + endless.base() + R"(/m.jar", "filename": "m.jar"})", "application/json");
+  });
+  start();
+  const std::string publish = R"({"filePath": "/x.jar", "name": "n", "description": "d", "modType": "jar", "author": "a"})";
+  struct Case {
+    std::string root;
+    const char* command;
+    std::string payload;
+    const char* text;
+  };
+  const Case cases[] = {
+      {cut_short.base(), "get_marketplace_mods", "{}", "Failed to fetch marketplace mods (503): Unknown error"},
+      {cut_short.base(), "download_marketplace_mod", R"({"modId": "m"})", "Download failed: Unknown error"},
+      {cut_short.base(), "publish_mod", publish, "Failed to submit mod: Unknown error"},
+      {fake.base() + "/api", "download_marketplace_mod", R"({"modId": "m"})", "Failed to download mod file"},
+      {fake.base() + "/api", "download_mod", R"({"url": ")" + endless.base() + R"(/m.jar", "filename": "m.jar"})",
+       "Failed to download mod"},
+  };
+  for (const Case& c : cases) {
+    t.state.settings.marketplace_root = c.root;
+    auto start = std::chrono::steady_clock::now();
+    auto answer = call(t.state, c.command, c.payload);
+    ASSERT_FALSE(answer) << c.command;
+    EXPECT_EQ(answer.error(), c.text);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << c.command;
   }
   EXPECT_TRUE(wrote_nothing());
 }

@@ -162,6 +162,39 @@ TEST_F(ModrinthTest, SearchWithAnUnhealthyServiceAnswersAnEmptyList) {
   EXPECT_EQ(answer->dump(), "[]");
 }
 
+// An error answer whose body never ends is not waited for where its body is not used; a body
+// cut short stands as "Unknown error" where it is.
+TEST_F(ModrinthTest, ErrorBodiesThatCannotBeReadAreNotWaitedFor) {
+  vmtest::RawServer endless("HTTP/1.1 503 Service Unavailable\r\nContent-Length: 1000\r\n\r\nshort",
+                            vmtest::RawServer::After::Trickle);
+  vmtest::RawServer cut_short("HTTP/1.1 503 Service Unavailable\r\nContent-Length: 1000\r\n\r\nshort",
+                              vmtest::RawServer::After::Close);
+  struct Case {
+    const vmtest::RawServer& server;
+    const char* command;
+    std::string payload;
+    bool succeeds;
+    const char* text;  // the answer, or the error text
+  };
+  const Case cases[] = {
+      {endless, "search_modrinth", R"({"query": "sodium"})", true, "[]"},
+      {endless, "download_modrinth_mod", R"({"url": ")" + endless.base() + R"(/f.jar", "filename": "f.jar"})", false,
+       "Failed to download from Modrinth"},
+      {endless, "install_perf_mod", R"({"slug": "sodium", "gameVersion": "1.21.4"})", false, "Mod sodium not found for 1.21.4"},
+      {cut_short, "get_modrinth_versions", R"({"projectId": "abc"})", false,
+       "Modrinth API error for project 'abc': Unknown error (503)"},
+  };
+  for (const Case& c : cases) {
+    t.state.settings.modrinth_api_root = c.server.base() + "/v2";
+    auto start = std::chrono::steady_clock::now();
+    auto answer = call(t.state, c.command, c.payload);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << c.command;
+    ASSERT_EQ(answer.has_value(), c.succeeds) << c.command;
+    EXPECT_EQ(c.succeeds ? answer->dump() : answer.error(), c.text);
+  }
+  EXPECT_FALSE(stdfs::exists(home.path() + "/.local"));
+}
+
 class SearchUnreadable : public ModrinthTest, public ::testing::WithParamInterface<std::pair<const char*, const char*>> {};
 
 TEST_P(SearchUnreadable, FailsWithTheDecodeText) {

@@ -369,7 +369,7 @@ TEST(TokenChain, EmptyCodeIsSentAsAnEmptyField) {
 }
 
 // Each of the five requests failing in each way.
-enum class Fault { NoConnection, RejectedWithBody, RejectedEmpty, NotJson, MissingKey };
+enum class Fault { NoConnection, RejectedWithBody, RejectedEmpty, RejectedUnreadable, NotJson, MissingKey };
 
 struct StepInfo {
   const char* path;
@@ -402,12 +402,13 @@ TEST_P(ChainFailure, EndsWithTheStepsTextAndSavesNothing) {
   }
   Services services(answers);
   vm::Settings s = services.settings();
-  if (fault == Fault::NoConnection) {
-    std::string dead = "http://127.0.0.1:" + std::to_string(closed_port()) + info.path;
-    std::string* targets[] = {&s.ms_token_endpoint, &s.xbl_authenticate_endpoint, &s.xsts_authorize_endpoint,
-                              &s.mc_login_endpoint, &s.mc_profile_endpoint};
-    *targets[step] = dead;
-  }
+  std::string* targets[] = {&s.ms_token_endpoint, &s.xbl_authenticate_endpoint, &s.xsts_authorize_endpoint,
+                            &s.mc_login_endpoint, &s.mc_profile_endpoint};
+  if (fault == Fault::NoConnection) *targets[step] = "http://127.0.0.1:" + std::to_string(closed_port()) + info.path;
+  // A refusal whose body is cut short.
+  vmtest::RawServer cut_short("HTTP/1.1 503 Service Unavailable\r\nContent-Length: 1000\r\n\r\n{\"err",
+                              vmtest::RawServer::After::Close);
+  if (fault == Fault::RejectedUnreadable) *targets[step] = cut_short.base() + info.path;
   auto http = client();
   auto result = vm::complete_sign_in(*http, s, "M.C1");
   ASSERT_FALSE(result.has_value());
@@ -419,13 +420,15 @@ TEST_P(ChainFailure, EndsWithTheStepsTextAndSavesNothing) {
     case Fault::RejectedWithBody:
       EXPECT_EQ(result.error(), std::string(info.rejected) + R"({"error":"invalid_grant","detail":"ünïcode"})");
       break;
-    case Fault::RejectedEmpty: EXPECT_EQ(result.error(), info.rejected); break;
+    case Fault::RejectedEmpty:
+    case Fault::RejectedUnreadable: EXPECT_EQ(result.error(), info.rejected); break;
     case Fault::NotJson:
     case Fault::MissingKey: EXPECT_EQ(result.error(), "error decoding response body"); break;
   }
   // Later steps never ran and no profile was written.
   size_t reached = services.requests().size();
-  EXPECT_EQ(reached, static_cast<size_t>(fault == Fault::NoConnection ? step : step + 1));
+  bool elsewhere = fault == Fault::NoConnection || fault == Fault::RejectedUnreadable;
+  EXPECT_EQ(reached, static_cast<size_t>(elsewhere ? step : step + 1));
   EXPECT_FALSE(vm::fs::exists(profile_path(home)));
   // No token of an earlier step leaks into the text.
   for (const char* token : {"ms-access-1", "xbl-token-2", "xsts-token-3", "mc-access-4", "uhs-42"})
@@ -434,15 +437,45 @@ TEST_P(ChainFailure, EndsWithTheStepsTextAndSavesNothing) {
 
 std::string chain_case_name(const ::testing::TestParamInfo<std::tuple<int, Fault>>& info) {
   static const char* steps[] = {"Token", "Xbl", "Xsts", "Login", "Profile"};
-  static const char* faults[] = {"NoConnection", "RejectedWithBody", "RejectedEmpty", "NotJson", "MissingKey"};
+  static const char* faults[] = {"NoConnection", "RejectedWithBody", "RejectedEmpty", "RejectedUnreadable", "NotJson",
+                                 "MissingKey"};
   return std::string(steps[std::get<0>(info.param)]) + "_" + faults[static_cast<int>(std::get<1>(info.param))];
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, ChainFailure,
-    ::testing::Combine(::testing::Range(0, 5), ::testing::Values(Fault::NoConnection, Fault::RejectedWithBody,
-                                                                 Fault::RejectedEmpty, Fault::NotJson, Fault::MissingKey)),
+    ::testing::Combine(::testing::Range(0, 5),
+                       ::testing::Values(Fault::NoConnection, Fault::RejectedWithBody, Fault::RejectedEmpty,
+                                         Fault::RejectedUnreadable, Fault::NotJson, Fault::MissingKey)),
     chain_case_name);
+
+// A token is later sent in a header (and saved): one that could end the header line is refused by
+// the step that received it, before anything else is sent or saved.
+TEST(TokenChain, RefusesATokenThatCouldEndAHeaderLine) {
+  struct Case {
+    const char* path;
+    std::string body;
+    const char* text;
+  };
+  const Case cases[] = {
+      {kTokenPath, R"({"access_token":"tok\r\nX-Injected: yes"})", "Microsoft rejected token exchange: "},
+      {kXblPath, R"({"Token":"tok\nX-Injected: yes"})", "XBL rejected auth: "},
+      {kXstsPath, R"({"Token":"tok\u0000x","DisplayClaims":{"xui":[{"uhs":"u"}]}})", "XSTS rejected auth: "},
+      {kXstsPath, R"({"Token":"t","DisplayClaims":{"xui":[{"uhs":"u\r\nX-Injected: yes"}]}})", "No user hash in XSTS response"},
+      {kLoginPath, R"({"access_token":"tok\r\nX-Injected: yes"})", "Minecraft rejected login: "},
+  };
+  for (const Case& c : cases) {
+    vmtest::TempHome home;
+    auto answers = good_answers();
+    answers[c.path] = {200, c.body};
+    Services services(answers);
+    auto result = vm::complete_sign_in(*client(), services.settings(), "M.C1");
+    ASSERT_FALSE(result.has_value()) << c.body;
+    EXPECT_EQ(result.error(), c.text);
+    EXPECT_EQ(services.requests().back().path, c.path) << "a later step ran";
+    EXPECT_FALSE(vm::fs::exists(profile_path(home)));
+  }
+}
 
 TEST(TokenChain, XstsAnswersAreReadByTheirRules) {
   struct Case {
