@@ -1,6 +1,7 @@
 // The saved game profile: file format, permissions, the lenient-to-none reader, logout.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "commands/oauth/profile_store.hpp"
 #include "shell/core/fs.hpp"
@@ -42,6 +43,15 @@ TEST_F(ProfileStore, SaveWritesCompactOwnerOnlyFileAndReplacesTheLast) {
   ASSERT_EQ(::chmod(file().c_str(), 0644), 0);
   ASSERT_TRUE(vm::save_profile({"Zo\xC3\xAB \"q\"", "u\n2", "t"}));
   EXPECT_EQ(read_file(file()), "{\"username\":\"Zo\xC3\xAB \\\"q\\\"\",\"uuid\":\"u\\n2\",\"access_token\":\"t\"}");
+  EXPECT_EQ(mode(), 0600u);
+
+  // A link in the file's place is replaced by the file, never written through.
+  std::string outside = home.path() + "/outside.txt";
+  write_file(outside, "keep");
+  ASSERT_EQ(::unlink(file().c_str()), 0);
+  ASSERT_EQ(::symlink(outside.c_str(), file().c_str()), 0);
+  ASSERT_TRUE(vm::save_profile({"Zo\xC3\xAB \"q\"", "u\n2", "t"}));
+  EXPECT_EQ(read_file(outside), "keep");
   EXPECT_EQ(mode(), 0600u);
 
   auto got = call(t.state, "get_mc_profile");

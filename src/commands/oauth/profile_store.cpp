@@ -1,11 +1,5 @@
 #include "commands/oauth/profile_store.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-
 #include "shell/core/dirs.hpp"
 #include "shell/core/fs.hpp"
 
@@ -71,26 +65,8 @@ Status save_profile(const MinecraftProfile& profile) {
   std::string path = fs::join(*app, kProfileFile);
   std::string text = profile_file_text(profile);
 
-  // Rewritten in place: created 0600, or an existing file narrowed to 0600 before truncation.
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-  if (fd < 0) return fail(fs::os_error_text(errno));
-  auto close_with = [fd](int err) {
-    ::close(fd);
-    return fail(fs::os_error_text(err));
-  };
-  if (::fchmod(fd, 0600) != 0) return close_with(errno);
-  if (::ftruncate(fd, 0) != 0) return close_with(errno);
-  size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return close_with(errno);
-    }
-    done += static_cast<size_t>(n);
-  }
-  if (::close(fd) != 0) return fail(fs::os_error_text(errno));
-  return {};
+  // Replaced whole, never rewritten in place; the new file is readable by the owner alone.
+  return fs::write_file(path, text, 0600);
 }
 
 Result<std::optional<MinecraftProfile>> get_mc_profile() { return load_profile(); }

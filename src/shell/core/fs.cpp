@@ -2,13 +2,16 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace vm::fs {
 
@@ -33,7 +36,7 @@ bool is_dir(const std::string& path) {
 }
 
 bool is_plain_name(std::string_view name) {
-  return name.find('/') == std::string_view::npos && name != "." && name != "..";
+  return name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos && name != "." && name != "..";
 }
 
 std::string join(std::string_view dir, std::string_view name) {
@@ -43,42 +46,130 @@ std::string join(std::string_view dir, std::string_view name) {
   return out;
 }
 
-Result<std::string> read_file(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return os_fail();
+namespace {
+
+// Reads `fd` to its end; the caller closes it.
+Result<std::string> read_all(int fd) {
   std::string data;
   char buf[65536];
   for (;;) {
     ssize_t n = ::read(fd, buf, sizeof buf);
     if (n < 0) {
       if (errno == EINTR) continue;
-      int err = errno;
-      ::close(fd);
-      return fail(os_error_text(err));
+      return os_fail();
     }
     if (n == 0) break;
     data.append(buf, static_cast<size_t>(n));
   }
-  ::close(fd);
   return data;
 }
 
-Status write_file(const std::string& path, std::string_view data, unsigned mode) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
-  if (fd < 0) return os_fail();
+struct Fd {
+  int fd;
+  ~Fd() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+std::string random_hex() {
+  unsigned char bytes[6];
+  if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
+    static std::atomic<unsigned> counter{0};
+    unsigned n = counter++ ^ static_cast<unsigned>(::getpid());
+    for (unsigned char& b : bytes) b = static_cast<unsigned char>(n >>= 3);
+  }
+  static const char* digits = "0123456789abcdef";
+  std::string out;
+  for (unsigned char b : bytes) {
+    out += digits[b >> 4];
+    out += digits[b & 15];
+  }
+  return out;
+}
+
+}  // namespace
+
+Result<std::string> read_file(const std::string& path) {
+  Fd f{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+  if (f.fd < 0) return os_fail();
+  return read_all(f.fd);
+}
+
+Result<AtomicFile> AtomicFile::create(const std::string& target, unsigned mode) {
+  size_t slash = target.rfind('/');
+  std::string dir = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+  std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+  // Hidden, never a mod file name, and short enough beside a name of the longest length.
+  std::string stem = "." + name.substr(0, 200) + ".";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string temp = dir + stem + random_hex() + ".tmp";
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode & 07777);
+    if (fd >= 0) return AtomicFile(target, std::move(temp), fd);
+    if (errno != EEXIST) return os_fail();
+  }
+  return fail(os_error_text(EEXIST));
+}
+
+AtomicFile::AtomicFile(std::string target, std::string temp, int fd)
+    : target_(std::move(target)), temp_(std::move(temp)), fd_(fd) {}
+
+AtomicFile::AtomicFile(AtomicFile&& other) noexcept
+    : target_(std::move(other.target_)), temp_(std::exchange(other.temp_, {})), fd_(std::exchange(other.fd_, -1)) {}
+
+AtomicFile& AtomicFile::operator=(AtomicFile&& other) noexcept {
+  if (this != &other) {
+    drop();
+    target_ = std::move(other.target_);
+    temp_ = std::exchange(other.temp_, {});
+    fd_ = std::exchange(other.fd_, -1);
+  }
+  return *this;
+}
+
+AtomicFile::~AtomicFile() { drop(); }
+
+void AtomicFile::drop() {
+  if (fd_ >= 0) ::close(fd_);
+  if (!temp_.empty()) ::unlink(temp_.c_str());
+  fd_ = -1;
+  temp_.clear();
+}
+
+Status AtomicFile::set_mode(unsigned mode) {
+  if (fd_ < 0) return fail(os_error_text(EBADF));
+  if (::fchmod(fd_, mode & 07777) != 0) return os_fail();
+  return {};
+}
+
+Status AtomicFile::write(std::string_view data) {
+  if (fd_ < 0) return fail(os_error_text(EBADF));
   size_t done = 0;
   while (done < data.size()) {
-    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+    ssize_t n = ::write(fd_, data.data() + done, data.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
-      int err = errno;
-      ::close(fd);
-      return fail(os_error_text(err));
+      return os_fail();
     }
     done += static_cast<size_t>(n);
   }
-  if (::close(fd) != 0) return os_fail();
   return {};
+}
+
+Status AtomicFile::commit() {
+  if (fd_ < 0) return fail(os_error_text(EBADF));
+  if (::fsync(fd_) != 0) return os_fail();
+  int closed = ::close(std::exchange(fd_, -1));
+  if (closed != 0) return os_fail();
+  if (::rename(temp_.c_str(), target_.c_str()) != 0) return os_fail();
+  temp_.clear();
+  return {};
+}
+
+Status write_file(const std::string& path, std::string_view data, unsigned mode) {
+  auto file = AtomicFile::create(path, mode);
+  if (!file) return fail(file.error());
+  if (auto written = file->write(data); !written) return written;
+  return file->commit();
 }
 
 Status create_dir_all(const std::string& path) {
@@ -96,14 +187,19 @@ Status create_dir_all(const std::string& path) {
 }
 
 Status copy_file(const std::string& from, const std::string& to) {
-  auto data = read_file(from);
-  if (!data) return fail(data.error());
+  // Opened without waiting for a writer, so a named pipe is refused rather than waited on.
+  Fd source{::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+  if (source.fd < 0) return os_fail();
   struct stat st;
-  unsigned mode = ::stat(from.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
-  if (auto written = write_file(to, *data, mode); !written) return written;
-  // The umask trims the mode of a new file and an existing one keeps its own: set it exactly.
-  if (::chmod(to.c_str(), mode) != 0) return os_fail();
-  return {};
+  if (::fstat(source.fd, &st) != 0) return os_fail();
+  if (!S_ISREG(st.st_mode)) return fail(std::string(kNotARegularFile));
+  auto data = read_all(source.fd);
+  if (!data) return fail(data.error());
+  auto file = AtomicFile::create(to, 0600);
+  if (!file) return fail(file.error());
+  if (auto moded = file->set_mode(st.st_mode & 07777); !moded) return moded;
+  if (auto written = file->write(*data); !written) return written;
+  return file->commit();
 }
 
 Status rename(const std::string& from, const std::string& to) {

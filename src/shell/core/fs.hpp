@@ -9,6 +9,8 @@
 
 namespace vm::fs {
 
+inline constexpr const char* kNotARegularFile = "Not a regular file";
+
 // The system's description of `err` followed by " (os error N)".
 std::string os_error_text(int err);
 
@@ -16,15 +18,40 @@ std::string os_error_text(int err);
 bool exists(const std::string& path);
 bool is_dir(const std::string& path);  // stat following links
 
-// A name used as one file inside a folder: refuses "/" anywhere, "." and "..".
+// A name used as one file inside a folder: refuses "/" and NUL anywhere, "." and "..".
 bool is_plain_name(std::string_view name);
 
 std::string join(std::string_view dir, std::string_view name);
 
+// A new file written beside `target` (created exclusively in the same folder, mode set before any
+// byte) and renamed over it on commit(): a reader sees the old or the new file, a link at the
+// target is replaced and never followed, and the old file stays whole on any failure. Dropped
+// (the temporary file removed) unless committed.
+class AtomicFile {
+ public:
+  // `mode` is the new file's permission bits, trimmed by the umask as for any new file.
+  static Result<AtomicFile> create(const std::string& target, unsigned mode = 0644);
+  AtomicFile(AtomicFile&&) noexcept;
+  AtomicFile& operator=(AtomicFile&&) noexcept;
+  ~AtomicFile();
+  Status set_mode(unsigned mode);       // exact bits, the umask not applied
+  Status write(std::string_view data);  // appends
+  Status commit();                      // flush (fsync), rename over the target
+
+ private:
+  AtomicFile(std::string target, std::string temp, int fd);
+  void drop();
+  std::string target_;
+  std::string temp_;
+  int fd_ = -1;
+};
+
 Result<std::string> read_file(const std::string& path);
-// Writes the whole file, creating or truncating it; `mode` applies when the file is created.
+// Replaces the whole file through an AtomicFile; `mode` applies to the new file.
 Status write_file(const std::string& path, std::string_view data, unsigned mode = 0644);
 Status create_dir_all(const std::string& path);
+// Reads a regular file (anything else is refused before a byte is read) and writes it to `to`
+// through an AtomicFile with the source's permission bits.
 Status copy_file(const std::string& from, const std::string& to);
 Status rename(const std::string& from, const std::string& to);
 Status remove_file(const std::string& path);

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <csignal>
+
 #include <filesystem>
 #include <set>
 #include <fstream>
@@ -62,6 +64,18 @@ std::string read_file(const std::string& path) {
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+FileSizeLimit::FileSizeLimit(unsigned long bytes) {
+  ::getrlimit(RLIMIT_FSIZE, &old_);
+  old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit capped{bytes, old_.rlim_max};
+  ::setrlimit(RLIMIT_FSIZE, &capped);
+}
+
+FileSizeLimit::~FileSizeLimit() {
+  ::setrlimit(RLIMIT_FSIZE, &old_);
+  std::signal(SIGXFSZ, old_handler_);
 }
 
 vm::Answer call(const vm::AppState& state, const std::string& name, const std::string& payload_json) {

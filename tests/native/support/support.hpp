@@ -1,6 +1,7 @@
 #pragma once
 // Shared test helpers: a throw-away HOME, synchronous command calls, fake services on 127.0.0.1.
 #include <httplib.h>
+#include <sys/resource.h>
 
 #include <atomic>
 #include <memory>
@@ -43,6 +44,18 @@ class TempDir {
 
 void write_file(const std::string& path, const std::string& data);  // creates parent folders
 std::string read_file(const std::string& path);
+
+// Caps the size of files this process writes (writes past it fail with EFBIG rather than
+// raising SIGXFSZ) for the life of the object.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(unsigned long bytes);
+  ~FileSizeLimit();
+
+ private:
+  rlimit old_{};
+  void (*old_handler_)(int) = nullptr;
+};
 
 // An AppHandle for tests: a chosen resource folder, no windows, records opened paths.
 class TestApp : public vm::AppHandle {
