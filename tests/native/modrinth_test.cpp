@@ -400,6 +400,51 @@ TEST_F(ModrinthTest, DownloadStoresTheFileAndMirrorsItIntoTheGame) {
                                        "\nUser-Agent: " + kAgent + "\n");
 }
 
+// A download goes to disk as it arrives and replaces the store file only once whole: a body cut
+// short or over the size limit leaves the old file as it was, and nothing else in the store.
+TEST_F(ModrinthTest, FailedDownloadsKeepTheOldStoreFileWhole) {
+  std::string big(3 << 20, 0);
+  for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 7 % 251);
+  serve_file("/big.jar", big);
+  vmtest::RawServer cut_short("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\nshort", vmtest::RawServer::After::Close);
+  vmtest::RawServer two_gb("HTTP/1.1 200 OK\r\nContent-Length: 2147483648\r\n\r\n", vmtest::RawServer::After::Flood);
+  start();
+  vmtest::write_file(store_path("f.jar"), "old bytes");
+  auto download = [&](const std::string& url) {
+    return call(t.state, "download_modrinth_mod", R"({"url": ")" + url + R"(", "filename": "f.jar"})");
+  };
+  auto store_holds_only_the_old_file = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : stdfs::directory_iterator(home.data_dir() + "/mods")) names.push_back(entry.path().filename());
+    return names == std::vector<std::string>{"f.jar"} && vmtest::read_file(store_path("f.jar")) == "old bytes";
+  };
+
+  auto cut = download(cut_short.base() + "/f.jar");
+  ASSERT_FALSE(cut);
+  EXPECT_EQ(cut.error(), "transfer closed with 995 bytes remaining to read");
+  EXPECT_TRUE(store_holds_only_the_old_file());
+
+  auto start = std::chrono::steady_clock::now();
+  auto huge = download(two_gb.base() + "/f.jar");
+  ASSERT_FALSE(huge);
+  EXPECT_EQ(huge.error(), "response body too large: more than 536870912 bytes");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_TRUE(store_holds_only_the_old_file());
+
+  auto default_http = t.state.http;
+  t.state.http = *vm::HttpClient::create({.max_body_bytes = 1 << 20});
+  auto over = download(fake.base() + "/big.jar");
+  ASSERT_FALSE(over);
+  EXPECT_EQ(over.error(), "response body too large: more than 1048576 bytes");
+  EXPECT_TRUE(store_holds_only_the_old_file());
+
+  t.state.http = default_http;
+  auto whole = download(fake.base() + "/big.jar");
+  ASSERT_TRUE(whole) << whole.error();
+  EXPECT_TRUE(vmtest::read_file(store_path("f.jar")) == big);
+  EXPECT_TRUE(vmtest::read_file(game_path("f.jar")) == big);
+}
+
 TEST_F(ModrinthTest, DownloadReplacesTheStoreCopyButNeverTheGameCopy) {
   serve_file("/f.jar", "new");
   start();

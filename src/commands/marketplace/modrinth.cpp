@@ -142,29 +142,58 @@ std::string versions_address(const Settings& settings, const std::string& projec
   return address;
 }
 
-Result<std::string> store_downloaded_mod(const std::string& filename, std::string_view bytes) {
+namespace {
+
+// A mod file on its way into the store: the name checked, the store folder made and a new file
+// open beside the store entry, which it replaces only when committed whole.
+struct StoreEntry {
+  std::string filename;
+  std::string path;
+  fs::AtomicFile file;
+};
+
+Result<StoreEntry> open_store_entry(const std::string& filename) {
   if (auto ok = check_mod_filename(filename); !ok) return fail(ok.error());
   auto store = mod_store_dir();
   if (!store) return fail(store.error());
   if (auto made = fs::create_dir_all(*store); !made) return fail(made.error());
   std::string path = fs::join(*store, filename);
-  if (auto written = fs::write_file(path, bytes, 0666); !written) return fail(written.error());
-  if (auto copied = copy_mod_to_minecraft(filename); !copied) return fail(copied.error());
-  return lossy_utf8(path);
+  auto file = fs::AtomicFile::create(path, 0666);
+  if (!file) return fail(file.error());
+  return StoreEntry{filename, std::move(path), std::move(*file)};
+}
+
+Result<std::string> commit_store_entry(StoreEntry& entry) {
+  if (auto committed = entry.file.commit(); !committed) return fail(committed.error());
+  if (auto copied = copy_mod_to_minecraft(entry.filename); !copied) return fail(copied.error());
+  return lossy_utf8(entry.path);
+}
+
+}  // namespace
+
+Result<std::string> store_downloaded_mod(const std::string& filename, std::string_view bytes) {
+  auto entry = open_store_entry(filename);
+  if (!entry) return fail(entry.error());
+  if (auto written = entry->file.write(bytes); !written) return fail(written.error());
+  return commit_store_entry(*entry);
 }
 
 Result<std::string> download_to_store(const HttpClient& http, const HttpRequest& request, const std::string& filename,
                                       const std::string& status_text) {
-  std::string bytes;
-  BodyTarget target{[](const HttpResponse&) -> Status { return {}; },
-                    [&bytes](std::string_view piece) -> Status {
-                      bytes.append(piece);
+  // The body goes straight to disk; the store entry is opened once a 2xx answer is in, so a failed
+  // request reports its own error whatever the state of the store.
+  std::optional<StoreEntry> entry;
+  BodyTarget target{[&](const HttpResponse&) -> Status {
+                      auto opened = open_store_entry(filename);
+                      if (!opened) return fail(opened.error());
+                      entry.emplace(std::move(*opened));
                       return {};
-                    }};
+                    },
+                    [&](std::string_view piece) { return entry->file.write(piece); }};
   auto response = http.send_streaming(request, target);
   if (!response) return fail(response.error());
   if (!response->success()) return fail(status_text);
-  return store_downloaded_mod(filename, bytes);
+  return commit_store_entry(*entry);
 }
 
 Result<std::vector<ModrinthSearchResult>> search_modrinth(const HttpClient& http, const Settings& settings,

@@ -57,12 +57,14 @@ std::string search_address(const Settings& settings, const std::string& query,
 std::string versions_address(const Settings& settings, const std::string& project_id,
                              const std::optional<std::string>& game_version, const std::optional<std::string>& loader);
 
-// Stores downloaded bytes as `filename` in the mod store (replacing a file of that name), mirrors
-// it into the game's mods folder and answers with the stored file's full path.
+// Stores downloaded bytes as `filename` in the mod store (replacing a file of that name only once
+// the new one is whole), mirrors it into the game's mods folder and answers with the stored file's
+// full path.
 Result<std::string> store_downloaded_mod(const std::string& filename, std::string_view bytes);
 
-// Sends `request` and stores a 2xx body as `filename` by the store steps; any other status fails
-// with `status_text` at once, its body not read.
+// Sends `request` and stores a 2xx body as `filename` by the same store steps, writing it to disk
+// as it arrives; a failure on the way leaves the old store file whole. Any other status fails with
+// `status_text` at once, its body not read.
 Result<std::string> download_to_store(const HttpClient& http, const HttpRequest& request, const std::string& filename,
                                       const std::string& status_text);
 
