@@ -159,6 +159,7 @@ struct Transfer {
   Result<HttpResponse> finish(CURLcode rc, const char* curl_error) {
     if (error) return fail(*error);
     if (rc == CURLE_OK) {
+      if (!head_done) return fail("the answer ended before its headers");  // a body target was never opened
       response.body_read = true;
       return std::move(response);
     }
