@@ -4,6 +4,7 @@ import { initialPage, toPageId, type PageId } from "./lib/pages";
 import { profileDisplayName, readActiveProfileId } from "./lib/profiles";
 import { STORAGE_KEYS, writeText } from "./lib/storage";
 import type { ModInfo } from "./lib/types";
+import { modalOpen } from "./lib/useModal";
 import BottomBar from "./shell/BottomBar";
 import CommandPalette from "./shell/CommandPalette";
 import FabricBanner from "./shell/FabricBanner";
@@ -55,7 +56,8 @@ export default function App() {
 
   useEffect(() => {
     const onKey = (e: KeyboardEvent) => {
-      if (e.key === "k" && (e.ctrlKey || e.metaKey)) {
+      // A dialog keeps the rest of the page inert, the palette included.
+      if (e.key === "k" && (e.ctrlKey || e.metaKey) && !modalOpen()) {
         e.preventDefault();
         setPaletteOpen((open) => !open);
       }

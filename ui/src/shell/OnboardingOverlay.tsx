@@ -1,6 +1,7 @@
-import { useEffect, useState } from "react";
+import { useEffect, useRef, useState } from "react";
 import { Box, Check, ChevronRight, Globe, Layers, Sparkles, Zap, type LucideIcon } from "lucide-react";
 import { STORAGE_KEYS, readText, writeText } from "../lib/storage";
+import { useModal } from "../lib/useModal";
 
 export interface OnboardingStep {
   title: string;
@@ -55,13 +56,20 @@ export default function OnboardingOverlay({ onComplete }: { onComplete: () => vo
   const [step, setStep] = useState(0);
   const last = step === onboardingSteps.length - 1;
   const { title, description, icon: Icon } = onboardingSteps[step];
+  // Modal without Escape: the steps are the only way out.
+  const panel = useRef<HTMLDivElement>(null);
+  useModal(panel);
 
   return (
-    <div className="animate-fade-in fixed inset-0 z-[100] flex items-center justify-center bg-black/80 p-4 backdrop-blur-md">
+    <div className="animate-fade-in fixed inset-0 z-[100] flex justify-center overflow-y-auto bg-black/80 p-4 backdrop-blur-md">
+      {/* my-auto centres the card and still lets a window shorter than the card scroll to its top. */}
       <div
+        ref={panel}
         role="dialog"
+        aria-modal="true"
         aria-label="Welcome"
-        className="glass animate-scale-in w-full max-w-[512px] rounded-3xl border border-border p-8 text-center md:p-10"
+        tabIndex={-1}
+        className="glass animate-scale-in my-auto w-full max-w-[512px] rounded-3xl border border-border p-8 text-center md:p-10"
       >
         <div className="animate-pulse-glow mx-auto mb-6 flex h-24 w-24 items-center justify-center rounded-3xl bg-lime-dim">
           <Icon size={48} strokeWidth={1.5} className="text-lime" aria-hidden />

@@ -1,4 +1,5 @@
 import { act, fireEvent, render, screen, within } from "@testing-library/react";
+import userEvent from "@testing-library/user-event";
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { EditorView } from "@uiw/react-codemirror";
 import ModCreator from "./ModCreator";
@@ -297,5 +298,70 @@ describe("Mod Creator view", () => {
     const outside = new MouseEvent("contextmenu", { bubbles: true, cancelable: true });
     screen.getByText("outside").dispatchEvent(outside);
     expect(outside.defaultPrevented).toBe(false);
+  });
+});
+
+describe("Mod Creator from the keyboard", () => {
+  const focusedName = () => document.activeElement?.textContent;
+
+  it("reaches the tabs past the toggle, not their delete buttons, and opens a file with the arrows and Enter", async () => {
+    const user = userEvent.setup();
+    render(<ModCreator />);
+    screen.getByTitle("Toggle file explorer").focus();
+    await user.tab();
+    expect(document.activeElement).toBe(tab("MyMod.java"));
+    await user.tab();
+    expect(document.activeElement?.getAttribute("title")).toBe("New file");
+
+    await user.tab({ shift: true });
+    await user.keyboard("{ArrowRight}");
+    expect(document.activeElement).toBe(tab("fabric.mod.json"));
+    expect(tab("fabric.mod.json").getAttribute("aria-selected")).toBe("false");
+    await user.keyboard("{Enter}");
+    expect(tab("fabric.mod.json").getAttribute("aria-selected")).toBe("true");
+    expect(editorText()).toContain('"schemaVersion": 1');
+
+    await user.keyboard("{Delete}");
+    expect(tabNames()).toEqual(["MyMod.java"]);
+    expect(document.activeElement).toBe(tab("MyMod.java"));
+  });
+
+  it("walks, folds, opens, renames and deletes tree rows", async () => {
+    const user = userEvent.setup();
+    render(<ModCreator />);
+    // One Tab stop: the open file's row.
+    expect(within(tree()).getAllByRole("treeitem").filter((r) => r.tabIndex === 0)).toEqual([row("MyMod.java")]);
+    row("MyMod.java").focus();
+
+    await user.keyboard("{ArrowDown}");
+    expect(focusedName()).toBe("resources");
+    await user.keyboard("{ArrowLeft}");
+    expect(row("resources").getAttribute("aria-expanded")).toBe("false");
+    expect(treeNames()).not.toContain("fabric.mod.json");
+    await user.keyboard("{ArrowRight}{ArrowRight}");
+    expect(focusedName()).toBe("fabric.mod.json");
+    await user.keyboard("{Enter}");
+    expect(tab("fabric.mod.json").getAttribute("aria-selected")).toBe("true");
+    await user.keyboard("{ArrowLeft}");
+    expect(focusedName()).toBe("resources");
+
+    await user.keyboard("{ArrowUp}{F2}");
+    const input = screen.getByRole("textbox", { name: "Name" });
+    expect(document.activeElement).toBe(input);
+    await user.keyboard("{Control>}a{/Control}Main.java{Enter}");
+    expect(document.activeElement).toBe(row("Main.java"));
+
+    await user.keyboard("{Delete}");
+    expect(treeNames()).toEqual(["src", "main", "java", "resources", "fabric.mod.json"]);
+    expect(document.activeElement).toBe(row("resources"));
+  });
+
+  it("tells how to leave the editor while it has the focus", async () => {
+    render(<ModCreator />);
+    expect(screen.queryByTestId("status-hint")).toBeNull();
+    act(() => editorView().focus());
+    expect(statusBar().textContent).toContain("Esc then Tab leaves the editor");
+    act(() => row("MyMod.java").focus());
+    expect(screen.queryByTestId("status-hint")).toBeNull();
   });
 });

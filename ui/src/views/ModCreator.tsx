@@ -1,4 +1,4 @@
-import { useEffect } from "react";
+import { useEffect, useState } from "react";
 import { useLocalStorage } from "../lib/useLocalStorage";
 import { decreasedFontSize, increasedFontSize } from "../lib/modCreatorView";
 import CodeEditor from "./modcreator/CodeEditor";
@@ -32,6 +32,13 @@ export default function ModCreator() {
   const mc = useModCreator(showDiagnostics, setShowDiagnostics);
   useSuppressContextMenu();
 
+  // While the editor has the focus, Tab indents; the status bar says how to leave it.
+  const [editorFocused, setEditorFocused] = useState(false);
+  const startRename = (id: string) => {
+    if (!showFileTree) setShowFileTree(true);
+    mc.onContextAction("rename", id);
+  };
+
   const files = mc.project.filter((e) => !e.isFolder);
   const currentIsFile = !mc.current.isFolder;
 
@@ -52,6 +59,7 @@ export default function ModCreator() {
         onToggleFileTree={() => setShowFileTree(!showFileTree)}
         onOpen={mc.open}
         onDelete={mc.remove}
+        onStartRename={startRename}
         onNewFile={() => mc.create(null, false)}
         onFontDown={() => setFontSize(decreasedFontSize(fontSize))}
         onFontUp={() => setFontSize(increasedFontSize(fontSize))}
@@ -73,10 +81,17 @@ export default function ModCreator() {
             onMove={mc.move}
             onCreate={(isFolder) => mc.create(null, isFolder)}
             onContextMenu={mc.openContextMenu}
+            onAction={mc.onContextAction}
           />
         )}
         <div className="flex min-w-0 flex-1 flex-col">
-          <div className="min-h-0 flex-1 overflow-hidden">
+          <div
+            className="min-h-0 flex-1 overflow-hidden"
+            onFocus={() => setEditorFocused(true)}
+            onBlur={(e) => {
+              if (!(e.relatedTarget instanceof Node && e.currentTarget.contains(e.relatedTarget))) setEditorFocused(false);
+            }}
+          >
             {currentIsFile && (
               <CodeEditor
                 key={mc.openFileId}
@@ -87,7 +102,12 @@ export default function ModCreator() {
               />
             )}
           </div>
-          <StatusBar language={mc.current.language} errors={mc.counts.errors} warnings={mc.counts.warnings} />
+          <StatusBar
+            language={mc.current.language}
+            errors={mc.counts.errors}
+            warnings={mc.counts.warnings}
+            editorFocused={editorFocused}
+          />
         </div>
         {showDiagnostics && <ProblemsPanel diagnostics={mc.diagnostics} />}
       </div>

@@ -75,6 +75,36 @@ describe("My Mods", () => {
     expect(JSON.parse(localStorage.getItem("mod_meta") ?? "")).toEqual({ "x.jar": { name: "X", thumbnailUrl: "u" } });
   });
 
+  it("keeps the focus on a switch used from the keyboard, and moves it on from a removed card", async () => {
+    const { bridge, user } = setup({
+      list_installed_mods: [mod("a.jar"), mod("b.jar"), mod("c.jar")],
+      toggle_mod: "b.jar.disabled",
+      uninstall_mod: null,
+    });
+    const toggle = await screen.findByRole("button", { name: "Disable b" });
+    toggle.focus();
+    bridge.answer("list_installed_mods", [mod("a.jar"), mod("b.jar.disabled"), mod("c.jar")]);
+    await user.keyboard("{Enter}");
+    await waitFor(() => expect(document.activeElement?.getAttribute("aria-label")).toBe("Enable b"));
+
+    // Removed from the keyboard: the next card's switch, then the previous one at the end, then the list.
+    for (const [name, left, next] of [
+      ["b", [mod("a.jar"), mod("c.jar")], "Disable c"],
+      ["c", [mod("a.jar")], "Disable a"],
+      ["a", [], null],
+    ] as const) {
+      screen.getByRole("button", { name: `Remove ${name}` }).focus();
+      bridge.answer("list_installed_mods", [...left]);
+      await user.keyboard("{Enter}");
+      await waitFor(() => expect(screen.queryByRole("article", { name })).toBeNull());
+      await waitFor(() =>
+        expect(document.activeElement).toBe(
+          next ? screen.getByRole("button", { name: next }) : screen.getByRole("group", { name: "Installed mods" }),
+        ),
+      );
+    }
+  });
+
   it.each([
     ["/home/me/mods/lithium.jar", "lithium.jar"],
     ["/home/me/odd/", "mod.jar"],

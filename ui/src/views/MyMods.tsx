@@ -1,18 +1,38 @@
 import { useState } from "react";
 import { Box, Plus, Search } from "lucide-react";
+import { enabledForm } from "../lib/launch";
 import { filterMods } from "../lib/modDisplay";
+import type { ModInfo } from "../lib/types";
+import { useRefocusAfterDelete } from "../lib/useRefocusAfterDelete";
 import ModCard from "./mymods/ModCard";
 import { ErrorBox, MyModsSkeleton, PresetCard, RepairBanner } from "./mymods/PresetParts";
 import { useMyMods } from "./mymods/useMyMods";
 
+/**
+ * Card keys that survive switching a mod on or off (the file name changes, the card stays, and
+ * so does the focus on its switch); when both forms of a name are listed each keeps its own name.
+ */
+function cardKeys(mods: ModInfo[]): string[] {
+  const count = new Map<string, number>();
+  for (const m of mods) count.set(enabledForm(m.filename), (count.get(enabledForm(m.filename)) ?? 0) + 1);
+  return mods.map((m) => (count.get(enabledForm(m.filename)) === 1 ? enabledForm(m.filename) : m.filename));
+}
+
 export default function MyMods() {
   const s = useMyMods();
   const [filter, setFilter] = useState("");
+  // A removed card's focus goes to the switch of the card taking its place, else to the list.
+  const { container: list, deleting, cancel } = useRefocusAfterDelete("[data-card-switch]", s.mods);
+  const remove = async (index: number, filename: string) => {
+    if (list.current?.querySelectorAll("article")[index]?.contains(document.activeElement)) deleting(index);
+    if (!(await s.remove(filename))) cancel();
+  };
 
   if (s.loading) return <MyModsSkeleton />;
 
   const activeCount = s.mods.filter((m) => m.enabled).length;
   const listed = filterMods(s.mods, filter);
+  const keys = cardKeys(listed);
 
   return (
     <div className="animate-fade-in flex flex-col gap-7">
@@ -52,30 +72,32 @@ export default function MyMods() {
         <PresetCard installing={s.installingPreset} onInstall={() => void s.installPreset()} />
       )}
 
-      {s.mods.length === 0 ? (
-        <div className="flex flex-col items-center gap-3 py-16 text-center">
-          <Box size={48} className="text-text-muted opacity-30" aria-hidden />
-          <div className="text-base font-semibold text-text-secondary">No mods installed yet</div>
-          <div className="text-sm text-text-muted">Click "Add mod" to install your first .jar file</div>
-        </div>
-      ) : listed.length === 0 ? (
-        <div className="flex flex-col items-center gap-3 py-16 text-center">
-          <Search size={48} className="text-text-muted opacity-30" aria-hidden />
-          <div className="text-sm text-text-muted">No mods match "{filter}"</div>
-        </div>
-      ) : (
-        <div className="grid grid-cols-2 gap-5 lg:grid-cols-3 xl:grid-cols-4">
-          {listed.map((mod) => (
-            <ModCard
-              key={mod.filename}
-              mod={mod}
-              meta={s.meta}
-              onToggle={(f) => void s.toggle(f)}
-              onRemove={(f) => void s.remove(f)}
-            />
-          ))}
-        </div>
-      )}
+      <div ref={list} tabIndex={-1} role="group" aria-label="Installed mods">
+        {s.mods.length === 0 ? (
+          <div className="flex flex-col items-center gap-3 py-16 text-center">
+            <Box size={48} className="text-text-muted opacity-30" aria-hidden />
+            <div className="text-base font-semibold text-text-secondary">No mods installed yet</div>
+            <div className="text-sm text-text-muted">Click "Add mod" to install your first .jar file</div>
+          </div>
+        ) : listed.length === 0 ? (
+          <div className="flex flex-col items-center gap-3 py-16 text-center">
+            <Search size={48} className="text-text-muted opacity-30" aria-hidden />
+            <div className="text-sm text-text-muted">No mods match "{filter}"</div>
+          </div>
+        ) : (
+          <div className="grid grid-cols-2 gap-5 lg:grid-cols-3 xl:grid-cols-4">
+            {listed.map((mod, i) => (
+              <ModCard
+                key={keys[i]}
+                mod={mod}
+                meta={s.meta}
+                onToggle={(f) => void s.toggle(f)}
+                onRemove={(f) => void remove(i, f)}
+              />
+            ))}
+          </div>
+        )}
+      </div>
     </div>
   );
 }

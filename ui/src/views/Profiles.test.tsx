@@ -1,4 +1,5 @@
 import { fireEvent, render, screen, within } from "@testing-library/react";
+import userEvent from "@testing-library/user-event";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import Profiles from "./Profiles";
 import { installFakeBridge, type FakeBridge } from "../test/fakeBridge";
@@ -124,6 +125,18 @@ describe("Profiles view", () => {
     expect((screen.getByRole("textbox", { name: "Name" }) as HTMLInputElement).value).toBe("Half done");
     fireEvent.click(screen.getByRole("button", { name: "Close" }));
     expect(screen.queryByRole("dialog")).toBeNull();
+  });
+
+  it("opens the dialog from the keyboard on its Name field, closes it with Escape and returns the focus", async () => {
+    const user = userEvent.setup();
+    render(<Profiles mods={mods} />);
+    const opener = screen.getByRole("button", { name: "New profile" });
+    opener.focus();
+    await user.keyboard("{Enter}");
+    expect(document.activeElement).toBe(screen.getByRole("textbox", { name: "Name" }));
+    await user.keyboard("Half{Escape}");
+    expect(screen.queryByRole("dialog")).toBeNull();
+    expect(document.activeElement).toBe(opener);
   });
 
   it("draws an unknown icon key as the box", () => {

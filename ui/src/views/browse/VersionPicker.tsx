@@ -11,6 +11,7 @@ import {
   versionsFailureText,
 } from "../../lib/browse";
 import { getModrinthVersions } from "../../lib/commands";
+import { useModal } from "../../lib/useModal";
 import type { ModrinthSearchResult, ModrinthVersion, ModrinthVersionFile } from "../../lib/types";
 
 export interface VersionPickerProps {
@@ -27,6 +28,8 @@ export default function VersionPicker({ mod, onClose, onInstall }: VersionPicker
   const [selected, setSelected] = useState<ModrinthVersionFile | null>(null);
   const [error, setError] = useState("");
   const installingRef = useRef(false);
+  const panel = useRef<HTMLDivElement>(null);
+  useModal(panel, { onEscape: onClose });
 
   useEffect(() => {
     getModrinthVersions(mod.project_id)
@@ -73,18 +76,20 @@ export default function VersionPicker({ mod, onClose, onInstall }: VersionPicker
   // a stacking context of its own and would leave the sidebar above the backdrop.
   return createPortal(
     <div
-      className="animate-fade-in fixed inset-0 z-50 flex items-center justify-center bg-black/70 px-6 backdrop-blur-sm"
+      className="animate-fade-in fixed inset-0 z-50 flex items-center justify-center bg-black/70 px-6 py-6 backdrop-blur-sm"
       onClick={onClose}
       data-testid="picker-backdrop"
     >
       <div
+        ref={panel}
         role="dialog"
         aria-modal="true"
         aria-label={`Versions of ${mod.name}`}
+        tabIndex={-1}
         onClick={(e) => e.stopPropagation()}
-        className="animate-scale-in flex w-full max-w-[32rem] flex-col gap-4 rounded-2xl border border-border-light bg-surface p-6"
+        className="animate-scale-in flex max-h-full w-full max-w-[32rem] flex-col gap-4 rounded-2xl border border-border-light bg-surface p-6"
       >
-        <div className="flex items-start justify-between gap-4">
+        <div className="flex shrink-0 items-start justify-between gap-4">
           <div className="min-w-0">
             <h2 className="truncate text-lg font-bold text-white">{mod.name}</h2>
             <p className="text-xs text-text-muted">by {mod.author} · Modrinth</p>
@@ -95,7 +100,7 @@ export default function VersionPicker({ mod, onClose, onInstall }: VersionPicker
         </div>
 
         {error !== "" && (
-          <div role="alert" className="rounded-xl border border-red-500/20 bg-red-500/10 p-3 text-sm text-red-400">
+          <div role="alert" className="shrink-0 rounded-xl border border-red-500/20 bg-red-500/10 p-3 text-sm text-red-400">
             {error}
           </div>
         )}
@@ -109,7 +114,7 @@ export default function VersionPicker({ mod, onClose, onInstall }: VersionPicker
         ) : versions.length === 0 ? (
           <p className="py-4 text-center text-sm text-text-muted">No compatible versions found</p>
         ) : (
-          <div className="flex max-h-64 flex-col gap-3 overflow-y-auto">
+          <div className="flex max-h-64 min-h-0 flex-col gap-3 overflow-y-auto">
             {versions.map((version) => (
               <div key={version.id} className="flex flex-col gap-1">
                 <div className="text-[10px] font-semibold uppercase tracking-wider text-text-muted">
@@ -123,7 +128,7 @@ export default function VersionPicker({ mod, onClose, onInstall }: VersionPicker
                       type="button"
                       aria-pressed={chosen}
                       onClick={() => setSelected(file)}
-                      className={`flex items-center gap-2 rounded-lg border px-3 py-2 text-left text-xs ${
+                      className={`focus-inset flex items-center gap-2 rounded-lg border px-3 py-2 text-left text-xs ${
                         chosen
                           ? "border-lime/40 bg-lime-dim text-lime"
                           : "border-border bg-surface-elevated text-text-secondary hover:bg-surface-hover"
@@ -147,7 +152,7 @@ export default function VersionPicker({ mod, onClose, onInstall }: VersionPicker
           type="button"
           onClick={() => void install()}
           disabled={!selected || installing}
-          className="flex w-full items-center justify-center gap-2 rounded-xl bg-lime py-2.5 text-sm font-bold text-black hover:bg-lime-hover disabled:opacity-50"
+          className="flex w-full shrink-0 items-center justify-center gap-2 rounded-xl bg-lime py-2.5 text-sm font-bold text-black hover:bg-lime-hover disabled:opacity-50"
         >
           <Download size={16} aria-hidden />
           <span className="truncate">{installLabel}</span>

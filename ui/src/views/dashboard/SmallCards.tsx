@@ -58,12 +58,13 @@ const actionButton =
 export function QuickActionsCard({ onNavigate }: { onNavigate: Navigate }) {
   return (
     <DashboardCard icon={Star} label="Quick Actions">
-      <div className="grid grid-cols-2 gap-2">
+      {/* Side by side while both labels fit, else one above the other: icons never shrink. */}
+      <div className="grid grid-cols-[repeat(auto-fit,minmax(6rem,1fr))] gap-2">
         <button type="button" className={actionButton} onClick={() => onNavigate("browse")}>
-          <Plus size={16} aria-hidden /> Add Mod
+          <Plus size={16} className="shrink-0" aria-hidden /> Add Mod
         </button>
         <button type="button" className={actionButton} onClick={() => onNavigate("mod-creator")}>
-          <Box size={16} aria-hidden /> Create
+          <Box size={16} className="shrink-0" aria-hidden /> Create
         </button>
       </div>
     </DashboardCard>

@@ -5,9 +5,13 @@ interface StatusBarProps {
   language: string;
   errors: number;
   warnings: number;
+  /** While true, the bar tells how to leave the editor (Tab indents there). */
+  editorFocused: boolean;
 }
 
-export default function StatusBar({ language, errors, warnings }: StatusBarProps) {
+export const EDITOR_EXIT_HINT = "Esc then Tab leaves the editor";
+
+export default function StatusBar({ language, errors, warnings, editorFocused }: StatusBarProps) {
   return (
     <footer
       aria-label="Status bar"
@@ -18,6 +22,11 @@ export default function StatusBar({ language, errors, warnings }: StatusBarProps
         <span>UTF-8</span>
         <span>Spaces: 4</span>
       </div>
+      {editorFocused && (
+        <span className="truncate px-3" data-testid="status-hint">
+          {EDITOR_EXIT_HINT}
+        </span>
+      )}
       <div className="flex items-center gap-3">
         <SeverityCounts errors={errors} warnings={warnings} cleanText="No issues" />
       </div>

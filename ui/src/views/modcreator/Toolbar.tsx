@@ -1,10 +1,10 @@
-import { Bug, Check, Minus, PanelLeftClose, PanelLeftOpen, Play, Plus, Save, Type, X } from "lucide-react";
+import { Bug, Check, Minus, PanelLeftClose, PanelLeftOpen, Play, Plus, Save, Type } from "lucide-react";
 import type { ProjectEntry } from "../../lib/modProject";
 import { plural } from "../../lib/modCreatorView";
-import FileIcon from "./FileIcon";
+import FileTabs from "./FileTabs";
 import type { SaveState } from "./useModCreator";
 
-interface ToolbarProps {
+export interface ToolbarProps {
   files: readonly ProjectEntry[];
   openFileId: string;
   showFileTree: boolean;
@@ -16,6 +16,7 @@ interface ToolbarProps {
   onToggleFileTree: () => void;
   onOpen: (id: string) => void;
   onDelete: (id: string) => void;
+  onStartRename: (id: string) => void;
   onNewFile: () => void;
   onFontDown: () => void;
   onFontUp: () => void;
@@ -69,38 +70,17 @@ export default function Toolbar(props: ToolbarProps) {
         {showFileTree ? <PanelLeftClose size={16} /> : <PanelLeftOpen size={16} />}
       </button>
 
-      <div role="tablist" aria-label="Open files" className="flex min-w-0 flex-1 items-center gap-1 overflow-x-auto">
-        {files.map((file) => (
-          <div
-            key={file.id}
-            role="tab"
-            aria-selected={file.id === openFileId}
-            className={`group flex shrink-0 cursor-pointer items-center gap-1.5 rounded-md px-2.5 py-1 text-xs ${
-              file.id === openFileId
-                ? "bg-surface-elevated text-text-primary"
-                : "text-text-secondary hover:bg-surface-hover"
-            }`}
-            onClick={() => props.onOpen(file.id)}
-          >
-            <FileIcon language={file.language} size={12} />
-            <span className="whitespace-nowrap">{file.name}</span>
-            <button
-              type="button"
-              aria-label={`Delete ${file.name}`}
-              className="rounded p-0.5 opacity-0 group-hover:opacity-100 hover:bg-white/10"
-              onClick={(e) => {
-                e.stopPropagation();
-                props.onDelete(file.id);
-              }}
-            >
-              <X size={11} />
-            </button>
-          </div>
-        ))}
+      <FileTabs
+        files={files}
+        openFileId={openFileId}
+        onOpen={props.onOpen}
+        onDelete={props.onDelete}
+        onStartRename={props.onStartRename}
+      >
         <button type="button" title="New file" className={iconButton} onClick={props.onNewFile}>
           <Plus size={14} />
         </button>
-      </div>
+      </FileTabs>
 
       <div className="flex shrink-0 items-center gap-1 text-xs text-text-muted">
         <button type="button" title="Decrease font size" className={iconButton} onClick={props.onFontDown}>

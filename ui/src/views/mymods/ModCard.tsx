@@ -51,6 +51,7 @@ export default function ModCard({ mod, meta, onToggle, onRemove }: ModCardProps)
         <button
           type="button"
           aria-label={`${on ? "Disable" : "Enable"} ${name}`}
+          data-card-switch
           onClick={() => onToggle(mod.filename)}
           className={`flex items-center gap-1.5 rounded-lg px-3 py-1.5 text-xs font-semibold transition-colors ${
             on

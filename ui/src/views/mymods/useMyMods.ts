@@ -57,17 +57,19 @@ export function useMyMods() {
     }
   };
 
-  const remove = async (filename: string) => {
+  /** Resolves to whether the file was removed. */
+  const remove = async (filename: string): Promise<boolean> => {
     try {
       await uninstallMod(filename);
     } catch (e) {
       console.error("Uninstall error:", e);
       setError(`Failed to uninstall ${filename}: ${errorText(e)}`);
-      return;
+      return false;
     }
     const next = removeModMetaEntry(filename);
     if (next) setMeta(next);
     await loadMods();
+    return true;
   };
 
   const add = async () => {
