@@ -172,9 +172,9 @@ function logStream(name) {
   return fs.openSync(path.join(logsDir, `${name}.log`), "w");
 }
 
-async function startXvfb(logFd) {
+async function startXvfb(logFd, screenSize) {
   // -displayfd picks a free display and reports its number once the server accepts clients.
-  const xvfb = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", "1400x900x24", "-nolisten", "tcp"], {
+  const xvfb = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", `${screenSize}x24`, "-nolisten", "tcp"], {
     stdio: ["ignore", logFd, logFd, "pipe"],
   });
   const display = await new Promise((resolve, reject) => {
@@ -209,9 +209,10 @@ async function waitForDriver(port) {
 
 // Starts Xvfb, openbox, WebKitWebDriver and the app. Options:
 //   home: HOME to use (default: a fresh makeHome(), removed by stop()); settings: VELMORINTH_TEST_SETTINGS object;
-//   env: extra environment for the app; name: label for the log file.
+//   env: extra environment for the app; name: label for the log file; screen: the X screen's size
+//   (default "1400x900"; a window can be made no larger).
 // Returns { driver, home, display, pids, dialogAnswerFile, openLog, dialogLog, appLog, stop }.
-export async function startApp({ home, settings = {}, env = {}, name = "app" } = {}) {
+export async function startApp({ home, settings = {}, env = {}, name = "app", screen = "1400x900" } = {}) {
   const binary = appBinary();
   const ownsHome = !home;
   if (ownsHome) home = makeHome();
@@ -252,7 +253,7 @@ export async function startApp({ home, settings = {}, env = {}, name = "app" } =
   };
 
   try {
-    const xvfb = await startXvfb(logFd);
+    const xvfb = await startXvfb(logFd, screen);
     pids.xvfb = track(xvfb.pid);
     const display = xvfb.display;
     const baseEnv = {

@@ -189,7 +189,8 @@ describe("Mod Creator", () => {
       "a second missing semicolon",
     );
     assert.equal(await textOf(diagnosticsButton()), "2 errors");
-    assert.equal(await textOf(statusBar()), "Java UTF-8 Spaces: 4 2");
+    // The editor has the focus: the bar tells how to leave it.
+    assert.equal(await textOf(statusBar()), "Java UTF-8 Spaces: 4 Esc then Tab leaves the editor 2");
     assert.match(await editorText(), /MOD_ID\);\n[ \t]+return x\n\n\t\tRegistry\.register\(/);
 
     await typeKeys(";");
@@ -201,7 +202,7 @@ describe("Mod Creator", () => {
     await typeKeys(Key.END, ";");
     await waitEqual(problemRows, ["No issues detected"], "no error left");
     assert.equal(await textOf(diagnosticsButton()), "Clean");
-    assert.equal(await textOf(statusBar()), "Java UTF-8 Spaces: 4 No issues");
+    assert.equal(await textOf(statusBar()), "Java UTF-8 Spaces: 4 Esc then Tab leaves the editor No issues");
     await typeKeys(Key.BACK_SPACE);
     await waitEqual(problemRows, ["Missing semicolon | Ln 23, Col 18"], "the semicolon removed again");
   });

@@ -43,7 +43,7 @@ export default function Sidebar({ currentPage, onNavigate }: SidebarProps) {
               title={label}
               aria-current={active ? "page" : undefined}
               onClick={() => onNavigate(page)}
-              className={`flex h-11 w-full items-center border-l-[3px] pl-[21px] text-left transition-colors ${
+              className={`focus-inset flex h-11 w-full items-center border-l-[3px] pl-[21px] text-left transition-colors ${
                 active
                   ? "border-lime bg-[rgba(132,204,22,0.06)] text-white"
                   : "border-transparent text-text-muted hover:bg-white/[0.03] hover:text-white"

@@ -22,7 +22,7 @@ export function pressMovesWindow(target: Element | null, bar: Element): boolean 
 const ignore = () => undefined;
 
 const buttonBase =
-  "flex h-full w-10 items-center justify-center text-text-muted transition-colors";
+  "focus-inset flex h-full w-10 items-center justify-center text-text-muted transition-colors";
 
 export default function TitleBar() {
   const onMouseDown = (e: MouseEvent<HTMLDivElement>) => {
