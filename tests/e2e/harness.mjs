@@ -330,6 +330,29 @@ export async function invoke(driver, cmd, args = {}) {
   );
 }
 
+// Polls `condition` until it returns a truthy value (which is returned); a throw counts as not yet.
+export async function waitUntil(driver, condition, message, timeout = 20000) {
+  return driver.wait(async () => {
+    try {
+      return await condition();
+    } catch {
+      return false;
+    }
+  }, timeout, message);
+}
+
+// Waits until no entering animation runs, so that a screenshot shows the settled view.
+export async function animationsSettled(driver) {
+  await waitUntil(
+    driver,
+    () =>
+      driver.executeScript(
+        "return document.getAnimations().every((a) => a.playState !== 'running' || a.effect.getComputedTiming().iterations === Infinity)",
+      ),
+    "the animations did not settle",
+  );
+}
+
 // Saves a screenshot of the page to artifacts/screenshots/NAME.png and returns its path.
 export async function screenshot(driver, name) {
   fs.mkdirSync(screenshotsDir, { recursive: true });

@@ -6,7 +6,7 @@
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 
-import { makeHome, screenshot, startApp, startFake, webdriver } from "./harness.mjs";
+import { animationsSettled, makeHome, screenshot, startApp, startFake, waitUntil, webdriver } from "./harness.mjs";
 
 const { By, Key } = webdriver;
 const WAIT = 20000;
@@ -54,13 +54,7 @@ async function tabUntil(js, what, max = 80) {
 }
 
 async function until(condition, message) {
-  return driver.wait(async () => {
-    try {
-      return await condition();
-    } catch {
-      return false;
-    }
-  }, WAIT, message);
+  return waitUntil(driver, condition, message, WAIT);
 }
 
 /** Goes to a page through the command palette. */
@@ -114,18 +108,8 @@ async function frames() {
   await driver.executeAsyncScript("const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => done()))");
 }
 
-async function settled() {
-  await until(
-    () =>
-      driver.executeScript(
-        "return document.getAnimations().every((a) => a.playState !== 'running' || a.effect.getComputedTiming().iterations === Infinity)",
-      ),
-    "the animations did not settle",
-  );
-}
-
 async function snap(name) {
-  await settled();
+  await animationsSettled(driver);
   await frames();
   await screenshot(driver, name);
 }

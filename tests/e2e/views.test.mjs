@@ -6,7 +6,18 @@ import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
 
-import { makeHome, readLines, repoRoot, screenshot, setDialogAnswer, startApp, startFake, webdriver } from "./harness.mjs";
+import {
+  animationsSettled,
+  makeHome,
+  readLines,
+  repoRoot,
+  screenshot,
+  setDialogAnswer,
+  startApp,
+  startFake,
+  waitUntil,
+  webdriver,
+} from "./harness.mjs";
 
 const { By, Key, Select } = webdriver;
 const fixtures = path.join(repoRoot, "tests", "e2e", "fixtures", "views");
@@ -144,13 +155,7 @@ async function storedJson(key) {
 }
 
 async function until(condition, message, timeout = WAIT) {
-  return driver.wait(async () => {
-    try {
-      return await condition();
-    } catch {
-      return false;
-    }
-  }, timeout, message);
+  return waitUntil(driver, condition, message, timeout);
 }
 
 // An element that is there and shown, found again on every poll.
@@ -189,15 +194,8 @@ async function textOf(locator) {
   return driver.executeScript("return arguments[0].innerText", await driver.findElement(locator));
 }
 
-// Waits until no entering animation runs, so that a screenshot shows the settled view.
 async function settled() {
-  await until(
-    () =>
-      driver.executeScript(
-        "return document.getAnimations().every((a) => a.playState !== 'running' || a.effect.getComputedTiming().iterations === Infinity)",
-      ),
-    "the animations did not settle",
-  );
+  await animationsSettled(driver);
 }
 
 // Scrolls the view so that the element's top is at the top of the content area.
