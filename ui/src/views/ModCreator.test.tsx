@@ -324,6 +324,9 @@ describe("Mod Creator from the keyboard", () => {
     await user.keyboard("{Delete}");
     expect(tabNames()).toEqual(["MyMod.java"]);
     expect(document.activeElement).toBe(tab("MyMod.java"));
+    await user.keyboard("{Delete}");
+    expect(tabNames()).toEqual([]);
+    expect(document.activeElement?.getAttribute("title")).toBe("New file");
   });
 
   it("walks, folds, opens, renames and deletes tree rows", async () => {

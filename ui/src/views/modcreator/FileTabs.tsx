@@ -1,5 +1,5 @@
-import type { KeyboardEvent, ReactNode } from "react";
-import { X } from "lucide-react";
+import type { KeyboardEvent } from "react";
+import { Plus, X } from "lucide-react";
 import { useRefocusAfterDelete } from "../../lib/useRefocusAfterDelete";
 import FileIcon from "./FileIcon";
 import { focusItem, useRovingItem } from "./rovingFocus";
@@ -7,18 +7,21 @@ import type { ToolbarProps } from "./Toolbar";
 
 const TAB = '[role="tab"]';
 
-type FileTabsProps = Pick<ToolbarProps, "files" | "openFileId" | "onOpen" | "onDelete" | "onStartRename"> & {
-  children: ReactNode;
+type FileTabsProps = Pick<ToolbarProps, "files" | "openFileId" | "onOpen" | "onDelete" | "onStartRename" | "onNewFile"> & {
+  /** class of the New file button */
+  buttonClass: string;
 };
 
 /**
  * The strip of file tabs: one Tab stop, arrow keys between tabs, Enter or Space opens, F2 renames
  * and Delete deletes the file (as the tab's x button does, which is left out of the Tab order).
  */
-export default function FileTabs({ files, openFileId, onOpen, onDelete, onStartRename, children }: FileTabsProps) {
+export default function FileTabs(props: FileTabsProps) {
+  const { files, openFileId, onOpen, onDelete, onStartRename } = props;
   const ids = files.map((f) => f.id);
   const roving = useRovingItem(ids, openFileId);
-  const { container, deleting } = useRefocusAfterDelete(TAB, files.length);
+  // With the last tab deleted the focus goes to the New file button.
+  const { container, empty, deleting } = useRefocusAfterDelete(TAB, files.length);
 
   const onKeyDown = (e: KeyboardEvent<HTMLDivElement>) => {
     const id = e.target instanceof HTMLElement && e.target.getAttribute("role") === "tab" ? e.target.dataset.id : undefined;
@@ -80,7 +83,17 @@ export default function FileTabs({ files, openFileId, onOpen, onDelete, onStartR
           </button>
         </div>
       ))}
-      {children}
+      <button
+        ref={(el) => {
+          empty.current = el;
+        }}
+        type="button"
+        title="New file"
+        className={props.buttonClass}
+        onClick={props.onNewFile}
+      >
+        <Plus size={14} />
+      </button>
     </div>
   );
 }

@@ -76,11 +76,9 @@ export default function Toolbar(props: ToolbarProps) {
         onOpen={props.onOpen}
         onDelete={props.onDelete}
         onStartRename={props.onStartRename}
-      >
-        <button type="button" title="New file" className={iconButton} onClick={props.onNewFile}>
-          <Plus size={14} />
-        </button>
-      </FileTabs>
+        onNewFile={props.onNewFile}
+        buttonClass={iconButton}
+      />
 
       <div className="flex shrink-0 items-center gap-1 text-xs text-text-muted">
         <button type="button" title="Decrease font size" className={iconButton} onClick={props.onFontDown}>
