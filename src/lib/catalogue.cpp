@@ -104,7 +104,7 @@ Answer run_command(const CommandSpec& spec, const json::Json& payload, const App
 
 }  // namespace
 
-bool dispatch_command(const AppState& state, const std::string& name, const json::Json& payload, Responder respond) {
+bool dispatch_command(const AppState& state, const std::string& name, json::Json payload, Responder respond) {
   const CommandSpec* spec = find_command(name);
   if (!spec) return false;
   if (spec->runs_as == RunsAs::Immediate) {
@@ -112,7 +112,7 @@ bool dispatch_command(const AppState& state, const std::string& name, const json
     return true;
   }
   // The state outlives every task: it lives as long as the process.
-  state.runtime->spawn([spec, payload, &state, respond = std::move(respond)]() mutable {
+  state.runtime->spawn([spec, payload = std::move(payload), &state, respond = std::move(respond)]() mutable {
     Answer answer = run_command(*spec, payload, state);
     run_on_main([respond = std::move(respond), answer = std::move(answer)]() mutable { respond(std::move(answer)); });
   });

@@ -63,8 +63,9 @@ std::string command_not_found_text(const std::string& name);
 Result<CommandArgs> read_command_args(const CommandSpec& spec, const json::Json& payload);
 
 // Routes one call. Returns false, without answering, when no command has that name. Immediate
-// commands answer before returning; the others answer later on the main loop.
-bool dispatch_command(const AppState& state, const std::string& name, const json::Json& payload, Responder respond);
+// commands answer before returning; the others answer later on the main loop. The payload is
+// moved along, never copied (a copy recurses once per level of nesting).
+bool dispatch_command(const AppState& state, const std::string& name, json::Json payload, Responder respond);
 
 // Conversions from a handler's result to the answer.
 inline Answer to_answer(const Status& r) {

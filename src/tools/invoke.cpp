@@ -46,9 +46,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string name = argv[1];
-  auto payload = vm::json::parse_strict(argc == 3 ? argv[2] : "{}");
+  auto payload = vm::json::parse_strict(argc == 3 ? argv[2] : "{}", vm::json::kMaxPayloadDepth);
   if (!payload) {
-    std::fprintf(stderr, "arguments are not JSON: %s\n", payload.error().c_str());
+    std::fprintf(stderr, "arguments refused: %s\n", payload.error().c_str());
     return 2;
   }
   auto settings = vm::settings_with_test_overrides();
@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
   GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
   int code = 1;
   bool answered = false;
-  bool handled = vm::dispatch_command(state, name, *payload, [&](vm::Answer answer) {
+  bool handled = vm::dispatch_command(state, name, std::move(*payload), [&](vm::Answer answer) {
     if (answer) {
       std::cout << vm::json::dump_for_page(*answer) << std::endl;
       code = 0;

@@ -1,5 +1,9 @@
 // Routing of named commands: names, argument reading and rejection texts.
+#include <glib.h>
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <thread>
 
 #include "support/support.hpp"
 
@@ -80,6 +84,55 @@ TEST(Catalogue, ImmediateCommandAnswersBeforeDispatchReturns) {
     EXPECT_TRUE(a->is_null());
   }));
   EXPECT_TRUE(answered);
+}
+
+// Regression: before any thread owned the main context, work handed to it from a worker ran on
+// the worker itself; a responder that quit the main loop then quit a loop not yet running.
+TEST(RunOnMain, WorkFromAWorkerWaitsForTheMainThreadEvenWhenNobodyOwnsTheContext) {
+  ASSERT_FALSE(g_main_context_is_owner(g_main_context_default()));
+  std::optional<std::thread::id> ran_on;
+  std::thread worker([&] { vm::run_on_main([&] { ran_on = std::this_thread::get_id(); }); });
+  worker.join();
+  EXPECT_FALSE(ran_on.has_value()) << "ran on the worker";
+  while (!ran_on) g_main_context_iteration(g_main_context_default(), TRUE);
+  EXPECT_EQ(*ran_on, std::this_thread::get_id());
+}
+
+std::string nested_arrays(std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+
+TEST(PayloadDepth, ParsingStopsPastTheLimit) {
+  struct Case {
+    std::size_t depth;
+    bool accepted;
+  } cases[] = {{2, true}, {512, true}, {513, false}, {100000, false}};
+  for (const Case& c : cases) {
+    auto bare = vm::json::parse_strict(nested_arrays(c.depth), vm::json::kMaxPayloadDepth);
+    auto in_object = vm::json::parse_strict("{\"a\":" + nested_arrays(c.depth - 1) + "}", vm::json::kMaxPayloadDepth);
+    for (const auto* parsed : {&bare, &in_object}) {
+      EXPECT_EQ(parsed->has_value(), c.accepted) << c.depth;
+      if (!c.accepted) {
+        EXPECT_EQ(parsed->error(), "nested more than 512 levels deep") << c.depth;
+      }
+    }
+  }
+}
+
+// Regression: the dispatcher copied the payload into the task, which recursed once per level
+// and overflowed the stack for 100,000 levels.
+TEST(PayloadDepth, ADeepPayloadIsMovedToItsTaskNeverCopied) {
+  vmtest::TempHome home;
+  vmtest::TestState t;
+  vm::json::Json payload = vm::json::Json::object();
+  payload["ignored"] = vm::json::Json::parse(nested_arrays(100000));
+  bool done = false;
+  vm::Answer answer = vm::fail("no answer");
+  ASSERT_TRUE(vm::dispatch_command(t.state, "list_installed_mods", std::move(payload), [&](vm::Answer a) {
+    answer = std::move(a);
+    done = true;
+  }));
+  while (!done) g_main_context_iteration(g_main_context_default(), TRUE);
+  ASSERT_TRUE(answer) << answer.error();
+  EXPECT_EQ(*answer, vm::json::OJson::array());
 }
 
 }  // namespace

@@ -177,6 +177,7 @@ TEST_F(MarketplaceTest, DownloadAnswersAreReadByKey) {
       {"[" + url + "]", "", "No download URL in response"},
       {"{\"download_url\": " + url + ", \"filename\": \"..\"}", "", "Invalid mod filename"},
       {"{\"download_url\": " + url + ", \"filename\": \"../../.bashrc\"}", "", "Invalid mod filename"},
+      {"{\"download_url\": " + url + ", \"filename\": \"evil.jar\\u0000.txt\"}", "", "Invalid mod filename"},
       {"not json", "", "error decoding response body"},
       {"", "", "error decoding response body"},
   };
@@ -193,6 +194,7 @@ TEST_F(MarketplaceTest, DownloadAnswersAreReadByKey) {
     }
   }
   EXPECT_FALSE(stdfs::exists(home.path() + "/.bashrc"));
+  EXPECT_FALSE(stdfs::exists(store_path("evil.jar")));
 }
 
 TEST_F(MarketplaceTest, DownloadFailuresNameTheirStep) {
@@ -331,6 +333,7 @@ TEST_F(MarketplaceTest, DownloadModFailuresWriteNothing) {
       {"ftp://127.0.0.1/g.jar", "g.jar", "Protocol \"ftp\" not supported or disabled in libcurl"},
       {fake.base() + "/ok.jar", "..", "Invalid mod filename"},
       {fake.base() + "/ok.jar", "mods/g.jar", "Invalid mod filename"},
+      {fake.base() + "/ok.jar", std::string("g.jar\0.txt", 10), "Invalid mod filename"},
   };
   for (const auto& [url, name, text] : cases) {
     vm::json::Json payload = {{"url", url}, {"filename", name}};

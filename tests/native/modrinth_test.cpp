@@ -14,6 +14,8 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 using vmtest::call;
 using vmtest::header_lines;
 namespace stdfs = std::filesystem;
@@ -459,7 +461,8 @@ TEST_F(ModrinthTest, DownloadReplacesTheStoreCopyButNeverTheGameCopy) {
 TEST_F(ModrinthTest, DownloadRefusesNamesThatAreNotPlainAndWritesNothing) {
   serve_file("/f.jar", "bytes");
   start();
-  for (const char* name : {"../f.jar", "a/b.jar", ".", "..", "/"}) {
+  // A NUL byte would cut the path short at every system call and store "f.jar".
+  for (const std::string& name : {"../f.jar"s, "a/b.jar"s, "."s, ".."s, "/"s, "f.jar\0.txt"s}) {
     vm::json::Json payload = {{"url", fake.base() + "/f.jar"}, {"filename", name}};
     auto answer = call(t.state, "download_modrinth_mod", payload.dump());
     ASSERT_FALSE(answer) << name;

@@ -4,12 +4,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+
+#include "commands/marketplace/modrinth.hpp"
 #include "commands/minecraft/mods.hpp"
 #include "shell/core/fs.hpp"
 #include "support/support.hpp"
 
 namespace {
 
+using namespace std::string_literals;
 using vmtest::call;
 using vmtest::read_file;
 using vmtest::write_file;
@@ -43,6 +47,48 @@ TEST_F(ModCommands, EveryNameTakingCommandRefusesPathsAndTouchesNothing) {
   }
   EXPECT_EQ(read_file(home.path() + "/.minecraft/x.jar"), "outside");
   EXPECT_FALSE(vm::fs::exists(game()));
+}
+
+// Regression: a NUL byte cut every path short at the system call, so the command acted on another
+// file ("a.jar\0zzz" removed a.jar; "x.jar\0.jar.disabled" deleted x.jar and renamed nothing).
+TEST_F(ModCommands, NamesHoldingNulAreRefusedBeforeAnyFileIsTouched) {
+  const std::string source = home.path() + "/src.jar";
+  write_file(source, "new");
+  write_file(game() + "/a.jar", "game a");
+  write_file(game() + "/x.jar", "game x");
+  write_file(store() + "/a.jar", "store a");
+  struct Case {
+    const char* command;
+    std::string payload;  // JSON text: \u0000 is the NUL byte
+  } cases[] = {
+      {"uninstall_mod", R"({"modFilename":"a.jar\u0000zzz"})"},
+      {"toggle_mod", R"({"modFilename":"x.jar\u0000.jar.disabled"})"},
+      {"toggle_mod", R"({"modFilename":"a.jar\u0000"})"},
+      {"install_mod", R"({"sourcePath":")" + source + R"(","modFilename":"a.jar\u0000.txt"})"},
+  };
+  for (const Case& c : cases) {
+    auto a = run(c.command, c.payload);
+    ASSERT_FALSE(a) << c.command << " " << c.payload;
+    EXPECT_EQ(a.error(), "Invalid mod filename") << c.command << " " << c.payload;
+  }
+  // The store steps share the check.
+  const std::string nul_name("a.jar\0zzz", 9);
+  auto copied = vm::copy_mod_to_minecraft(nul_name);
+  ASSERT_FALSE(copied);
+  EXPECT_EQ(copied.error(), "Invalid mod filename");
+  auto stored = vm::store_downloaded_mod(nul_name, "downloaded");
+  ASSERT_FALSE(stored);
+  EXPECT_EQ(stored.error(), "Invalid mod filename");
+
+  EXPECT_EQ(read_file(game() + "/a.jar"), "game a");
+  EXPECT_EQ(read_file(game() + "/x.jar"), "game x");
+  EXPECT_EQ(read_file(store() + "/a.jar"), "store a");
+  EXPECT_EQ(read_file(source), "new");
+  for (const std::string& folder : {game(), store()}) {
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder)) ++entries;
+    EXPECT_EQ(entries, folder == game() ? 2u : 1u) << folder;
+  }
 }
 
 TEST_F(ModCommands, ListingReportsModFilesOnlyWithTheirMetadata) {
@@ -112,6 +158,39 @@ TEST_F(ModCommands, InstallReplacesTheGameCopyAndLeavesTheStoreAlone) {
   auto missing = run("install_mod", R"({"sourcePath":")" + home.path() + R"(/nope.jar","modFilename":"other.jar"})");
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error(), "No such file or directory (os error 2)");
+}
+
+// Regression: a named pipe hung the install and /dev/zero was read until memory ran out.
+TEST_F(ModCommands, InstallRefusesSourcesThatAreNotRegularFiles) {
+  const std::string fifo = home.path() + "/pipe.jar";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  ASSERT_TRUE(vm::fs::create_dir_all(home.path() + "/folder.jar"));
+  for (const std::string& source : {fifo, "/dev/zero"s, home.path() + "/folder.jar"}) {
+    auto a = run("install_mod", R"({"sourcePath":")" + source + R"(","modFilename":"m.jar"})");
+    ASSERT_FALSE(a) << source;
+    EXPECT_EQ(a.error(), "Not a regular file") << source;
+  }
+  EXPECT_FALSE(vm::fs::exists(game() + "/m.jar"));
+}
+
+// Regression: install_mod wrote through a link in the mods folder and overwrote its target.
+TEST_F(ModCommands, InstallReplacesALinkInTheModsFolderNeverWritingThroughIt) {
+  const std::string outside = home.path() + "/outside";
+  write_file(outside + "/keep.txt", "keep");
+  write_file(home.path() + "/src.jar", "new jar");
+  ASSERT_TRUE(vm::fs::create_dir_all(game()));
+  ASSERT_EQ(::symlink((outside + "/keep.txt").c_str(), (game() + "/link.jar").c_str()), 0);
+  ASSERT_EQ(::symlink((outside + "/none.txt").c_str(), (game() + "/dangling.jar").c_str()), 0);
+  for (const char* name : {"link.jar", "dangling.jar"}) {
+    auto a = run("install_mod", R"({"sourcePath":")" + home.path() + R"(/src.jar","modFilename":")" + name + "\"}");
+    ASSERT_TRUE(a) << name << ": " << a.error();
+    struct stat st;
+    ASSERT_EQ(::lstat((game() + "/" + name).c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode)) << name;
+    EXPECT_EQ(read_file(game() + "/" + name), "new jar");
+  }
+  EXPECT_EQ(read_file(outside + "/keep.txt"), "keep");
+  EXPECT_FALSE(vm::fs::exists(outside + "/none.txt"));
 }
 
 TEST_F(ModCommands, InstallOfTheFileOntoItselfKeepsItIntact) {

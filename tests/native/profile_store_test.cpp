@@ -3,6 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <filesystem>
+#include <thread>
+
 #include "commands/oauth/profile_store.hpp"
 #include "shell/core/fs.hpp"
 #include "support/support.hpp"
@@ -62,6 +66,32 @@ TEST_F(ProfileStore, SaveWritesCompactOwnerOnlyFileAndReplacesTheLast) {
   ASSERT_TRUE(out) << out.error();
   EXPECT_FALSE(vm::fs::exists(file()));
   EXPECT_TRUE(vm::fs::is_dir(home.data_dir()));
+}
+
+// Whatever lies in the data folder while the profile is being saved is the owner's alone, even
+// with an open umask: the bits are set when the file is created, not after its bytes are in.
+TEST_F(ProfileStore, NoFileOfTheSaveIsEverReadableByOthers) {
+  ASSERT_TRUE(vm::save_profile({"Steve", "u", "t"}));
+  mode_t old_umask = ::umask(0);
+  std::atomic<bool> saving{true};
+  std::atomic<int> exposed{0};
+  std::thread watcher([&] {
+    while (saving) {
+      std::error_code ec;
+      for (const auto& e : std::filesystem::directory_iterator(home.data_dir(), ec)) {
+        struct stat st;
+        if (::lstat(e.path().c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 077) != 0) ++exposed;
+      }
+    }
+  });
+  bool saved = true;
+  for (int i = 0; i < 300 && saved; ++i) saved = vm::save_profile({"Steve", "u", "token-" + std::to_string(i)}).has_value();
+  saving = false;
+  watcher.join();
+  ::umask(old_umask);
+  EXPECT_TRUE(saved);
+  EXPECT_EQ(exposed, 0);
+  EXPECT_EQ(mode(), 0600u);
 }
 
 TEST_F(ProfileStore, ExtraKeysAreReadAndDroppedByTheNextSave) {

@@ -13,6 +13,8 @@ struct DuplicateKey {
   std::string key;
 };
 
+struct TooDeep {};
+
 std::string float_text(double d) {
   std::ostringstream out;
   out.precision(17);
@@ -33,16 +35,21 @@ std::string strip_exception_prefix(std::string what) {
 
 }  // namespace
 
-Result<Json> parse_strict(std::string_view text) {
+Result<Json> parse_strict(std::string_view text, std::size_t max_depth) {
   if (text.size() >= 3 && static_cast<unsigned char>(text[0]) == 0xEF &&
       static_cast<unsigned char>(text[1]) == 0xBB && static_cast<unsigned char>(text[2]) == 0xBF) {
     return fail("expected value at line 1 column 1");
   }
   std::vector<std::set<std::string>> open_objects;
-  auto callback = [&](int, Json::parse_event_t event, Json& parsed) {
+  // `depth` counts the arrays and objects already open around the one that starts.
+  auto callback = [&](int depth, Json::parse_event_t event, Json& parsed) {
     switch (event) {
       case Json::parse_event_t::object_start:
+        if (static_cast<std::size_t>(depth) >= max_depth) throw TooDeep{};
         open_objects.emplace_back();
+        break;
+      case Json::parse_event_t::array_start:
+        if (static_cast<std::size_t>(depth) >= max_depth) throw TooDeep{};
         break;
       case Json::parse_event_t::object_end:
         if (!open_objects.empty()) open_objects.pop_back();
@@ -60,6 +67,8 @@ Result<Json> parse_strict(std::string_view text) {
     return Json::parse(text.begin(), text.end(), callback, true, false);
   } catch (const DuplicateKey& d) {
     return fail("duplicate field `" + d.key + "`");
+  } catch (const TooDeep&) {
+    return fail("nested more than " + std::to_string(max_depth) + " levels deep");
   } catch (const Json::exception& e) {
     return fail(strip_exception_prefix(e.what()));
   }

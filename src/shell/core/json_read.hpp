@@ -7,6 +7,7 @@
 //   invalid type: integer `5`, expected a string
 //   invalid value: integer `-1`, expected u32
 //   duplicate field `id`
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -22,7 +23,13 @@ using Json = nlohmann::json;
 using OJson = nlohmann::ordered_json;
 
 // Parses a whole text: no byte-order mark, no duplicate key in any object, nothing after the value.
-Result<Json> parse_strict(std::string_view text);
+// With `max_depth`, arrays and objects nest at most that many levels ("nested more than N levels
+// deep" otherwise).
+Result<Json> parse_strict(std::string_view text, std::size_t max_depth = SIZE_MAX);
+
+// How deep a command's payload may nest (the page's messages, the invoke tool's arguments):
+// copying, comparing or dumping a value recurses once per level.
+inline constexpr std::size_t kMaxPayloadDepth = 512;
 
 // "integer `5`", "floating point `1.5`", "boolean `true`", "null", "string \"x\"", "sequence", "map".
 std::string describe(const Json& value);

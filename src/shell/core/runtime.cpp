@@ -29,8 +29,19 @@ void Runtime::spawn(std::function<void()> task) {
 }
 
 void run_on_main(std::function<void()> fn) {
-  g_main_context_invoke_full(nullptr, G_PRIORITY_DEFAULT, run_main_fn, new std::function<void()>(std::move(fn)),
-                             delete_main_fn);
+  GMainContext* main = g_main_context_default();
+  if (g_main_context_is_owner(main)) {
+    fn();
+    return;
+  }
+  // Always queued from any other thread. g_main_context_invoke would run `fn` right here when
+  // nobody owns the context yet (before the main loop first runs): a responder that quits the
+  // loop would then quit it before it runs, and the main thread would wait forever.
+  GSource* source = g_idle_source_new();
+  g_source_set_priority(source, G_PRIORITY_DEFAULT);
+  g_source_set_callback(source, run_main_fn, new std::function<void()>(std::move(fn)), delete_main_fn);
+  g_source_attach(source, main);
+  g_source_unref(source);
 }
 
 }  // namespace vm

@@ -21,8 +21,8 @@ class Runtime {
   GThreadPool* pool_;
 };
 
-// Queues `fn` on the default main context (the GTK main loop in the app); runs it inline when
-// the caller already owns that context.
+// Queues `fn` on the default main context (the GTK main loop in the app); runs it inline only
+// when the calling thread owns that context, never on a thread that merely could acquire it.
 void run_on_main(std::function<void()> fn);
 
 // Runs `fn` on the main loop and waits for its result. For work that must touch GTK from a task.

@@ -353,19 +353,25 @@ gboolean GuiShell::on_bridge_message(WebKitUserContentManager*, JSCValue* messag
   char* raw = jsc_value_is_string(message) ? jsc_value_to_string(message) : nullptr;
   std::string text = raw ? raw : "";
   g_free(raw);
-  auto parsed = json::parse_strict(text);
-  if (!parsed || !parsed->is_object() || !parsed->contains("cmd") || !(*parsed)["cmd"].is_string()) {
+  auto parsed = json::parse_strict(text, json::kMaxPayloadDepth);
+  if (!parsed) {
+    respond(fail("malformed call: " + parsed.error()));
+    return TRUE;
+  }
+  auto cmd = parsed->find("cmd");
+  if (cmd == parsed->end() || !cmd->is_string()) {
     respond(fail("malformed call: expected {cmd, args}"));
     return TRUE;
   }
-  std::string name = (*parsed)["cmd"].get<std::string>();
-  json::Json args = parsed->contains("args") ? (*parsed)["args"] : json::Json::object();
+  std::string name = cmd->get<std::string>();
+  json::Json args = json::Json::object();
+  if (auto given = parsed->find("args"); given != parsed->end()) args = std::move(*given);
 
   if (self->services_.is_service_call(name)) {
     self->services_.call(*w, true, name, args, respond);
     return TRUE;
   }
-  if (!dispatch_command(self->state_, name, args, respond)) respond(fail(command_not_found_text(name)));
+  if (!dispatch_command(self->state_, name, std::move(args), respond)) respond(fail(command_not_found_text(name)));
   return TRUE;
 }
 

@@ -83,7 +83,7 @@ vm::Answer call(const vm::AppState& state, const std::string& name, const std::s
   GMainContext* context = g_main_context_default();
   bool done = false;
   vm::Answer result = vm::fail("no answer");
-  bool handled = vm::dispatch_command(state, name, payload, [&](vm::Answer a) {
+  bool handled = vm::dispatch_command(state, name, std::move(payload), [&](vm::Answer a) {
     result = std::move(a);
     done = true;
   });
