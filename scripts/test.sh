@@ -13,19 +13,35 @@ add_counts() {  # add_counts PASSED FAILED LABEL
   failed=$((failed + $2))
 }
 
+native_counts() {  # native_counts BUILD_DIR LABEL: runs ctest there and adds its counts
+  rm -f "$1/reports/ctest.xml"
+  mkdir -p "$1/reports"
+  (cd "$1" && ctest --output-on-failure -j"$(nproc)" --output-junit reports/ctest.xml) || status=1
+  if [ -f "$1/reports/ctest.xml" ]; then
+    read -r n_total n_fail n_skip < <(node -e '
+      const x = require("fs").readFileSync(process.argv[1], "utf8");
+      const m = x.match(/<testsuite[^>]*>/)[0];
+      const attr = (k) => Number((m.match(new RegExp(k + "=\"(\\d+)\"")) || [0, 0])[1]);
+      console.log(attr("tests"), attr("failures") + attr("errors"), attr("skipped") + attr("disabled"));
+    ' "$1/reports/ctest.xml")
+    add_counts $((n_total - n_fail - n_skip)) "$n_fail" "$2"
+  else
+    echo "== $2: no report"; status=1; failed=$((failed + 1))
+  fi
+}
+
 # Native: GoogleTest programs under ctest.
-rm -f build/reports/ctest.xml
-(cd build && ctest --output-on-failure -j"$(nproc)" --output-junit reports/ctest.xml) || status=1
-if [ -f build/reports/ctest.xml ]; then
-  read -r n_total n_fail n_skip < <(node -e '
-    const x = require("fs").readFileSync(process.argv[1], "utf8");
-    const m = x.match(/<testsuite[^>]*>/)[0];
-    const attr = (k) => Number((m.match(new RegExp(k + "=\"(\\d+)\"")) || [0, 0])[1]);
-    console.log(attr("tests"), attr("failures") + attr("errors"), attr("skipped") + attr("disabled"));
-  ' build/reports/ctest.xml)
-  add_counts $((n_total - n_fail - n_skip)) "$n_fail" "native"
+native_counts build "native"
+
+# Native once more, built with AddressSanitizer and UndefinedBehaviorSanitizer (build-asan, the
+# native tests and what they run only): a memory fault or undefined behaviour fails its test.
+if cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DVELMORINTH_SANITIZE=ON \
+     ${CMAKE_ARGS:-} >/dev/null && cmake --build build-asan --target native-tests -j"$(nproc)"; then
+  ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}" \
+  UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}" \
+    native_counts build-asan "native (sanitizers)"
 else
-  echo "== native: no report"; status=1; failed=$((failed + 1))
+  echo "== native (sanitizers): build failed"; status=1; failed=$((failed + 1))
 fi
 
 # Page: vitest, counted from its JSON report.

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
+#include <set>
 #include <string>
 
 #include "lib/app_config.hpp"
@@ -48,13 +50,44 @@ TEST(PermissionSet, HoldsOnlyForTheMainWindowsLocalPage) {
   EXPECT_EQ(remote.error(), "window.minimize not allowed on remote pages");
 }
 
-TEST(PermissionSet, GrantsAreDrawnFromTheCatalogue) {
+// The granted operations, service by service, as the configuration's table lists them; every
+// other operation of the shell's catalogue is refused.
+TEST(PermissionSet, GrantsExactlyTheConfiguredTable) {
+  const std::map<std::string, std::set<std::string>> table = {
+      {"app", {"name", "version", "identifier", "bundle_type", "supports_multiple_windows", "shell_version",
+               "add_listener", "remove_listener"}},
+      {"event", {"emit", "emit_to", "listen", "unlisten"}},
+      {"image", {"new", "from_bytes", "from_path", "rgba", "size"}},
+      {"menu", {"new", "append", "prepend", "insert", "remove", "remove_at", "items", "get", "popup",
+                "create_default", "set_as_app_menu", "set_as_window_menu", "text", "set_text", "is_enabled",
+                "set_enabled", "set_accelerator", "is_checked", "set_checked", "set_icon"}},
+      {"path", {"basename", "dirname", "extname", "is_absolute", "join", "normalize", "resolve", "resolve_directory"}},
+      {"resources", {"close"}},
+      {"tray", {"new", "get_by_id", "remove_by_id", "set_icon", "set_menu", "set_title", "set_tooltip", "set_visible"}},
+      {"webview", {"list", "position", "size", "toggle_devtools"}},
+      {"window", {"title", "inner_size", "outer_size", "inner_position", "outer_position", "scale_factor",
+                  "is_fullscreen", "is_maximized", "is_minimized", "is_focused", "is_decorated", "is_resizable",
+                  "is_maximizable", "is_minimizable", "is_closable", "is_visible", "theme", "current_monitor",
+                  "primary_monitor", "available_monitors", "cursor_position",
+                  "minimize", "toggle_maximize", "close", "start_dragging"}},
+      {"dialog", {"message", "open", "save"}},
+      {"shell", {"open"}},
+      {"fs", {"exists", "read_dir", "read_file", "read_text_file", "read_text_file_lines", "mkdir"}},
+  };
   auto set = vm::build_permission_set();
-  for (const auto& service : set.services)
+  std::map<std::string, std::set<std::string>> granted;
+  for (const auto& service : set.services) {
+    granted[service.service];
     for (const auto& op : service.granted) {
-      EXPECT_TRUE(set.known(op)) << op;
-      EXPECT_EQ(op.rfind(service.service + ".", 0), 0u) << op;
+      ASSERT_EQ(op.rfind(service.service + ".", 0), 0u) << op;
+      granted[service.service].insert(op.substr(service.service.size() + 1));
     }
+    for (const auto& op : service.operations) {
+      bool listed = table.count(service.service) && table.at(service.service).count(op.substr(service.service.size() + 1));
+      EXPECT_EQ(set.check(op, kMainPage).has_value(), listed) << op;
+    }
+  }
+  EXPECT_EQ(granted, table);
 }
 
 TEST(PermissionSet, EmptyFileSystemScopeRefusesEveryPath) {

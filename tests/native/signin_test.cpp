@@ -543,6 +543,10 @@ struct CommandRun {
   vmtest::TestState t{&window};
 };
 
+TEST(MicrosoftLogin, TheShippedAppWaitsThreeMinutesForTheSignIn) {
+  EXPECT_EQ(vm::builtin_settings().login_timeout_seconds, 180);
+}
+
 TEST(MicrosoftLogin, SignsInThroughTheWindowAndClosesIt) {
   vmtest::TempHome home;
   Services services;

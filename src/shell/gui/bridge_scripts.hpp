@@ -3,18 +3,55 @@
 
 namespace vm::scripts {
 
-// Name of the script message handler that carries the page's calls (with replies).
+// Name of the script message handler that carries the page's calls (with replies). It lives in a
+// script world of its own, which only the top frame's carrier script below ever enters: no frame
+// inside the page, of any origin, can reach the handler.
 inline constexpr const char* kBridgeHandler = "velmorinth";
+inline constexpr const char* kBridgeWorld = "velmorinth-bridge";
+
+// The carrier, in the bridge's world of the embedded page's top frame: takes each call that the
+// page's invoke hands over as an event ("<id>\n<message>"), posts it to the handler and hands the
+// answer back the same way ("<id>\n<answer as JSON>"). Worlds share the DOM, not their objects,
+// so only text crosses.
+inline constexpr const char* kBridgeCarrier = R"JS((() => {
+  if (location.protocol !== "app:" || location.host !== "localhost" || window.top !== window) return;
+  const handlers = window.webkit && window.webkit.messageHandlers;
+  const handler = handlers && handlers.velmorinth;
+  if (!handler) return;
+  const post = handler.postMessage.bind(handler);
+  window.addEventListener("velmorinth:call", (event) => {
+    if (typeof event.detail !== "string") return;
+    const cut = event.detail.indexOf("\n");
+    if (cut < 0) return;
+    const id = event.detail.slice(0, cut);
+    const answer = (reply) =>
+      window.dispatchEvent(new CustomEvent("velmorinth:answer", { detail: id + "\n" + JSON.stringify(reply) }));
+    post(event.detail.slice(cut + 1)).then(answer, (e) =>
+      answer({ ok: false, error: e instanceof Error ? e.message : String(e) }));
+  });
+})();)JS";
 
 // Defines window.__VELMORINTH__.invoke(cmd, args) on the embedded page only (it resolves with the
 // answer's value or rejects with its error text), and hands clicks on
 // links with target "_blank" to the shell's open operation.
 inline constexpr const char* kBridge = R"JS((() => {
   if (location.protocol !== "app:" || location.host !== "localhost" || window.top !== window) return;
-  const handlers = window.webkit && window.webkit.messageHandlers;
-  const handler = handlers && handlers.velmorinth;
-  if (!handler) return;
-  const post = handler.postMessage.bind(handler);
+  const waiting = new Map();
+  let lastId = 0;
+  window.addEventListener("velmorinth:answer", (event) => {
+    if (typeof event.detail !== "string") return;
+    const cut = event.detail.indexOf("\n");
+    const settle = waiting.get(event.detail.slice(0, cut));
+    if (!settle) return;
+    waiting.delete(event.detail.slice(0, cut));
+    settle(JSON.parse(event.detail.slice(cut + 1)));
+  });
+  const post = (message) =>
+    new Promise((resolve) => {
+      const id = String(++lastId);
+      waiting.set(id, resolve);
+      window.dispatchEvent(new CustomEvent("velmorinth:call", { detail: id + "\n" + message }));
+    });
   const text = (e) => (e instanceof Error ? e.message : String(e));
   // Every answer is {ok: true, value} or {ok: false, error}: a call resolves with the value or
   // rejects with the error text itself, a plain string.

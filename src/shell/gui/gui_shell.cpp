@@ -203,9 +203,15 @@ ShellWindow* GuiShell::create_view(const std::string& label, bool with_bridge) {
 
   WebKitUserContentManager* ucm = webkit_user_content_manager_new();
   if (with_bridge) {
-    webkit_user_content_manager_register_script_message_handler_with_reply(ucm, scripts::kBridgeHandler, nullptr);
+    webkit_user_content_manager_register_script_message_handler_with_reply(ucm, scripts::kBridgeHandler,
+                                                                            scripts::kBridgeWorld);
     g_signal_connect(ucm, (std::string("script-message-with-reply-received::") + scripts::kBridgeHandler).c_str(),
                      G_CALLBACK(&GuiShell::on_bridge_message), w);
+    WebKitUserScript* carrier =
+        webkit_user_script_new_for_world(scripts::kBridgeCarrier, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, scripts::kBridgeWorld, nullptr, nullptr);
+    webkit_user_content_manager_add_script(ucm, carrier);
+    webkit_user_script_unref(carrier);
     WebKitUserScript* bridge = webkit_user_script_new(scripts::kBridge, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(ucm, bridge);
@@ -343,7 +349,8 @@ gboolean GuiShell::on_bridge_message(WebKitUserContentManager*, JSCValue* messag
                                      gpointer data) {
   auto* w = static_cast<ShellWindow*>(data);
   GuiShell* self = w->shell;
-  // Only the main window's embedded page is answered; anything else gets no answer at all.
+  // Only the main window's embedded page is answered; anything else gets no answer at all. The
+  // handler lives in the bridge's own script world, which only the top frame's carrier enters.
   const char* uri = webkit_web_view_get_uri(w->view);
   if (!w->has_bridge || !is_embedded_page(uri)) return FALSE;
 
