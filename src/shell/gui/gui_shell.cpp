@@ -9,6 +9,7 @@
 #include "shell/gui/bridge_scripts.hpp"
 #include "shell/gui/page_assets.hpp"
 #include "shell/gui/shell_open.hpp"
+#include "shell/gui/view_setup.hpp"
 
 namespace vm {
 
@@ -73,26 +74,6 @@ struct PendingReply {
   }
 };
 
-// True when accelerated compositing could only run on a software rasteriser: no GPU render node,
-// or software GL forced. WebKit's CPU painting then shows the page about 200 ms sooner and needs
-// about 170 MiB less across the processes; what it lacks is backdrop blur (backdrop-filter),
-// which only the compositor draws.
-bool gpu_unavailable() {
-  const char* software = std::getenv("LIBGL_ALWAYS_SOFTWARE");
-  if (software && *software && std::strcmp(software, "0") != 0) return true;
-  GDir* dir = g_dir_open("/dev/dri", 0, nullptr);
-  if (!dir) return true;
-  bool render_node = false;
-  while (const char* name = g_dir_read_name(dir)) {
-    if (g_str_has_prefix(name, "renderD")) {
-      render_node = true;
-      break;
-    }
-  }
-  g_dir_close(dir);
-  return !render_node;
-}
-
 GdkPixbuf* icon_pixbuf(const WindowIcon& icon) {
   if (icon.rgba.size() != static_cast<std::size_t>(icon.width * icon.height * 4)) return nullptr;
   GBytes* bytes = g_bytes_new(icon.rgba.data(), icon.rgba.size());
@@ -124,23 +105,7 @@ Status GuiShell::init_display() {
 #else
   cpu_rendering_ = gpu_unavailable();
 #endif
-  // Painting on the CPU needs no GL in this process either: skip GDK's GLX probe and WebKit's
-  // compositing check, which both load the software rasteriser. WebKit also opens an EGL display
-  // here (software GL, with LLVM: about 25 MiB) only to look up the GPU's render node and the
-  // buffer formats it could share with the web process; naming the render node (there is none:
-  // a path that does not exist) and turning the DMA-BUF renderer off skip both. Neither is used
-  // without compositing. gtk_init and the start of the first web process read these once (the
-  // web and network processes inherit them); they are removed again when the page has started
-  // loading, so the programs started later (the game, the desktop opener) do not inherit them.
-  if (cpu_rendering_) {
-    static constexpr std::pair<const char*, const char*> kStartUpOnly[] = {
-        {"GDK_GL", "disable"},
-        {"WEBKIT_DISABLE_COMPOSITING_MODE", "1"},
-        {"WEBKIT_DISABLE_DMABUF_RENDERER", "1"},
-        {"WEBKIT_WEB_RENDER_DEVICE_FILE", "/nonexistent/no-render-node"}};
-    for (auto [name, value] : kStartUpOnly)
-      if (!std::getenv(name) && g_setenv(name, value, TRUE)) unset_after_start_.push_back(name);
-  }
+  if (cpu_rendering_) unset_after_start_ = set_cpu_painting_environment();
   bool opened = gtk_init_check(nullptr, nullptr);
   if (!opened) {
     if ((!x11 || !*x11) && (!wayland || !*wayland)) return fail("no display to open (neither DISPLAY nor WAYLAND_DISPLAY is set)");
@@ -162,6 +127,7 @@ Status GuiShell::start() {
   if (!main) return fail("the configuration has no main window");
 
   context_ = webkit_web_context_new();
+  set_up_page_context(context_);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context_);
   webkit_security_manager_register_uri_scheme_as_secure(security, "app");
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, "app");
@@ -177,8 +143,7 @@ Status GuiShell::start() {
   // Starting the page's load launches the web process; it starts up while the theme, the icon
   // and the window are prepared here.
   ShellWindow* w = load_main_page(*main);
-  for (const char* name : unset_after_start_) g_unsetenv(name);
-  unset_after_start_.clear();
+  unset_environment(unset_after_start_);
   if (!w) return fail("could not create the main window");
 
   g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", main->theme == WindowTheme::Dark,
@@ -227,17 +192,7 @@ ShellWindow* GuiShell::create_view(const std::string& label, bool with_bridge) {
 #endif
   }
 
-  WebKitSettings* settings = webkit_settings_new();
-  if (cpu_rendering_)
-    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
-  if (with_bridge) {
-    // The embedded page draws no 3D, plays no sound or video and never navigates back.
-    webkit_settings_set_enable_webgl(settings, FALSE);
-    webkit_settings_set_enable_webaudio(settings, FALSE);
-    webkit_settings_set_enable_media(settings, FALSE);
-    webkit_settings_set_enable_mediasource(settings, FALSE);
-    webkit_settings_set_enable_page_cache(settings, FALSE);
-  }
+  WebKitSettings* settings = new_view_settings(cpu_rendering_, with_bridge);
 #ifdef VELMORINTH_TEST_BUILD
   webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
 #endif

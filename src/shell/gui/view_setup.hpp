@@ -1,0 +1,26 @@
+#pragma once
+// How our web views paint and what they are set up to do, in one place: the shell uses it for its
+// windows, and the bench's floor program for the bare web view it compares the shell against.
+#include <webkit2/webkit2.h>
+
+#include <vector>
+
+namespace vm {
+
+// True when accelerated compositing could only run on a software rasteriser: no GPU render node,
+// or software GL forced.
+bool gpu_unavailable();
+
+// Sets the variables that make gtk_init and the first web process paint on the CPU without
+// loading GL, unless the user set them. Returns the names it set, to be removed once the first
+// web process has started.
+std::vector<const char*> set_cpu_painting_environment();
+void unset_environment(std::vector<const char*>& names);
+
+// The web context of the embedded page: served from memory, so it keeps no web cache.
+void set_up_page_context(WebKitWebContext* context);
+
+// Settings of a new web view. `embedded_page` marks the view of the page carried in the binary.
+WebKitSettings* new_view_settings(bool cpu_rendering, bool embedded_page);
+
+}  // namespace vm
