@@ -13,7 +13,8 @@ run: build
 test: build
 	bash scripts/test.sh
 
-bench: setup
+bench:
+	bash scripts/setup.sh --bench
 	bash bench/run.sh
 
 icons:
