@@ -30,7 +30,6 @@ int main() {
   if (!gtk_init_check(nullptr, nullptr)) return 1;
 
   WebKitWebContext* context = webkit_web_context_new();
-  vm::set_up_page_context(context);
   webkit_security_manager_register_uri_scheme_as_secure(webkit_web_context_get_security_manager(context), "app");
   webkit_web_context_register_uri_scheme(context, "app", serve, nullptr, nullptr);
   WebKitSettings* settings = vm::new_view_settings(cpu, true);

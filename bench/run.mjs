@@ -231,15 +231,32 @@ async function idleCpu(pid, ms = IDLE_MS) {
   return (100 * ticks) / ticksPerSecond / seconds;
 }
 
-function pssMiB(pid) {
-  let kib = 0;
-  for (const p of groupTree(pid)) {
+// WebKit processes of other programs share library pages with the measured ones and so lower
+// their PSS: the figure notes how many ran.
+function otherWebKitProcesses(tree) {
+  let count = 0;
+  for (const name of fs.readdirSync("/proc")) {
+    if (!/^\d+$/.test(name) || tree.includes(Number(name))) continue;
     try {
-      const m = fs.readFileSync(`/proc/${p}/smaps_rollup`, "utf8").match(/^Pss:\s+(\d+) kB/m);
-      if (m) kib += Number(m[1]);
+      if (/^WebKit/.test(fs.readFileSync(`/proc/${name}/comm`, "utf8"))) count++;
     } catch {}
   }
-  return kib / 1024;
+  return count;
+}
+
+// PSS of the group's processes, and their private memory, which other programs do not affect.
+function memoryMiB(pid) {
+  let pss = 0;
+  let own = 0;
+  for (const p of groupTree(pid)) {
+    try {
+      const rollup = fs.readFileSync(`/proc/${p}/smaps_rollup`, "utf8");
+      const field = (name) => Number(rollup.match(new RegExp(`^${name}:\\s+(\\d+) kB`, "m"))?.[1] ?? 0);
+      pss += field("Pss");
+      own += field("Private_Clean") + field("Private_Dirty");
+    } catch {}
+  }
+  return { pss: pss / 1024, own: own / 1024 };
 }
 
 async function showView(name) {
@@ -272,7 +289,8 @@ try {
     xdotool("windowactivate", "--sync", win);
     xdotool("mousemove", "0", "0");
     await delay(REST_MS);
-    r.pss = pssMiB(pid);
+    ({ pss: r.pss, own: r.own } = memoryMiB(pid));
+    r.sharing = otherWebKitProcesses(groupTree(pid));
     r.idle.Dashboard = await idleCpu(pid);
     if (s.app && !s.reference) {
       for (const view of VIEWS.slice(1)) {
@@ -310,7 +328,7 @@ const ms = (x) => `${x.toFixed(0)} ms`;
 const pct = (x) => `${x.toFixed(2)} %`;
 const mib = (x) => `${x.toFixed(1)} MiB`;
 console.log(`references (${runs} interleaved runs): floor start ${ms(median(floor.times))}, idle ${pct(floor.idle.Dashboard)}, ` +
-  `PSS ${mib(floor.pss)}` +
+  `PSS ${mib(floor.pss)} (private ${mib(floor.own)})` +
   (chromium ? `; chromium start ${ms(median(chromium.times))}, idle on the Dashboard ${pct(chromium.idle.Dashboard)}, ` +
     `PSS ${mib(chromium.pss)}` : "; chromium not installed: its ratios are left out"));
 for (const s of subjects.filter((x) => !x.reference)) {
@@ -331,10 +349,13 @@ for (const s of subjects.filter((x) => !x.reference)) {
   }
   const overFloor = r.pss - floor.pss;
   const toChromium = chromium ? r.pss / chromium.pss : undefined;
-  console.log(name(`PSS at rest: ${mib(r.pss)} = floor + ${mib(overFloor)}` +
+  console.log(name(`PSS at rest: ${mib(r.pss)} = floor + ${mib(overFloor)} (private memory floor + ` +
+    `${mib(r.own - floor.own)})` +
     (chromium ? `, ${toChromium.toFixed(2)} × chromium` : "") +
     `; goal ≤ floor + 25 MiB${chromium ? " and ≤ 0.5 × chromium" : ""}: ` +
-    word(overFloor <= 25 && (toChromium === undefined || toChromium <= 0.5))));
+    word(overFloor <= 25 && (toChromium === undefined || toChromium <= 0.5)) +
+    (r.sharing || floor.sharing ? ` (WebKit processes of other programs shared library pages: ${r.sharing} here, ` +
+      `${floor.sharing} beside the floor)` : "")));
 }
 
 const shipped = path.join(buildDir, "velmorinth");

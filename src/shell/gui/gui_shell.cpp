@@ -127,7 +127,6 @@ Status GuiShell::start() {
   if (!main) return fail("the configuration has no main window");
 
   context_ = webkit_web_context_new();
-  set_up_page_context(context_);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context_);
   webkit_security_manager_register_uri_scheme_as_secure(security, "app");
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, "app");

@@ -50,10 +50,6 @@ void unset_environment(std::vector<const char*>& names) {
   names.clear();
 }
 
-void set_up_page_context(WebKitWebContext* context) {
-  webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
-}
-
 WebKitSettings* new_view_settings(bool cpu_rendering, bool embedded_page) {
   WebKitSettings* settings = webkit_settings_new();
   if (cpu_rendering)

@@ -17,9 +17,6 @@ bool gpu_unavailable();
 std::vector<const char*> set_cpu_painting_environment();
 void unset_environment(std::vector<const char*>& names);
 
-// The web context of the embedded page: served from memory, so it keeps no web cache.
-void set_up_page_context(WebKitWebContext* context);
-
 // Settings of a new web view. `embedded_page` marks the view of the page carried in the binary.
 WebKitSettings* new_view_settings(bool cpu_rendering, bool embedded_page);
 
