@@ -3,6 +3,7 @@ import { detectFabricDir, detectMinecraftDir, listInstalledMods } from "./lib/co
 import { initialPage, toPageId, type PageId } from "./lib/pages";
 import { profileDisplayName, readActiveProfileId } from "./lib/profiles";
 import { STORAGE_KEYS, writeText } from "./lib/storage";
+import { startMotionGate, type MotionGate } from "./lib/motion";
 import type { ModInfo } from "./lib/types";
 import { modalOpen } from "./lib/useModal";
 import BottomBar from "./shell/BottomBar";
@@ -52,6 +53,15 @@ export default function App() {
 
   useEffect(() => {
     writeText(STORAGE_KEYS.currentPage, page);
+  }, [page]);
+
+  const motion = useRef<MotionGate | null>(null);
+  useEffect(() => {
+    motion.current = startMotionGate();
+    return () => motion.current?.stop();
+  }, []);
+  useEffect(() => {
+    motion.current?.viewShown();
   }, [page]);
 
   useEffect(() => {

@@ -21,7 +21,7 @@ function Bar({ fill, colour, label }: { fill: number; colour: string; label: str
 export default function QuickStats({ figures }: { figures: DashboardFigures }) {
   return (
     <DashboardCard icon={Sparkles} label="Quick Stats" className="relative overflow-hidden lg:col-span-2 lg:row-span-2">
-      <div className="pointer-events-none absolute -right-8 -top-8 h-32 w-32 rounded-full bg-lime-glow blur-3xl" />
+      <div className="glow-disc pointer-events-none absolute -right-40 -top-40 h-96 w-96" />
       <div className="grid grid-cols-2 gap-6">
         <div>
           <CountUp value={figures.installed} className="text-[40px] font-extrabold leading-none tracking-[-0.03em] text-white" />
