@@ -7,8 +7,8 @@
 //   data-motion="play"  decorations may play (removed once their cycles are over);
 //   data-inactive       the window is unfocused or hidden: every loop rests.
 
-/** Longest run of a decoration (two and a half cycles of the 2 s wave, one of the 3 s glow): the
-    decorations rest before the page has been left alone for five seconds. */
+/** Longest run of a decoration (two cycles of the 2 s wave, one of the 3 s glow): the decorations
+    rest before the page has been left alone for five seconds. */
 export const PLAY_MS = 4500;
 
 /** Keyframes of the decorations; their runs are awaited before the decorations rest again. */
