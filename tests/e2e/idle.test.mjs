@@ -1,11 +1,13 @@
 // The page at rest in the real web view: the Dashboard's endless decoration plays a few cycles
 // after the view appears or the pointer moves, then rests; it stops while another window has the
-// focus and plays again when the window gets it back.
+// focus and plays again when the window gets it back; with reduced motion it never plays.
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
+import fs from "node:fs";
+import path from "node:path";
 
-import { startApp, waitUntil } from "./harness.mjs";
+import { makeHome, startApp, waitUntil } from "./harness.mjs";
 
 let app;
 let driver;
@@ -69,4 +71,27 @@ test("nothing plays while another window has the focus; the wave plays when the 
     "the wave did not play when the focus came back",
     10000,
   );
+});
+
+test("with reduced motion asked for in the desktop's settings, the decorations never play", async () => {
+  const home = makeHome();
+  fs.mkdirSync(path.join(home, ".config", "gtk-3.0"), { recursive: true });
+  fs.writeFileSync(path.join(home, ".config", "gtk-3.0", "settings.ini"), "[Settings]\ngtk-enable-animations=0\n");
+  const calm = await startApp({ home, name: "idle-reduced-motion" });
+  try {
+    const d = calm.driver;
+    assert.equal(await d.executeScript("return matchMedia('(prefers-reduced-motion: reduce)').matches"), true);
+    // The onboarding overlay of a first start shows the glowing tile at its resting frame.
+    await waitUntil(d, () => d.executeScript("return !!document.querySelector('.animate-pulse-glow')"), "no onboarding tile");
+    await d.actions().move({ x: 300, y: 200 }).perform();
+    const names = await d.executeScript("return document.getAnimations().map((a) => a.animationName)");
+    assert.ok(!names.includes("vm-pulse-glow"), `animations: ${names}`);
+    assert.match(
+      await d.executeScript("return getComputedStyle(document.querySelector('.animate-pulse-glow')).boxShadow"),
+      /20px/,
+    );
+  } finally {
+    await calm.stop();
+    fs.rmSync(home, { recursive: true, force: true });
+  }
 });
