@@ -55,6 +55,22 @@ describe("motion gate", () => {
     expect(state().motion).toBeNull();
   });
 
+  it("lets a decoration that is still running at the end of the play time finish first", async () => {
+    let finish = () => {};
+    const late = { playState: "running", animationName: "vm-glow-wave", finished: new Promise<void>((r) => (finish = r)) };
+    const doc = document as unknown as { getAnimations?: () => unknown[] };
+    doc.getAnimations = () => [late];
+    try {
+      gate = startMotionGate();
+      vi.advanceTimersByTime(PLAY_MS);
+      expect(state().motion).toBe("play");
+      finish();
+      await vi.waitFor(() => expect(state().motion).toBeNull());
+    } finally {
+      delete doc.getAnimations;
+    }
+  });
+
   it.each([
     ["unfocused", { focused: false }, "blur", { focused: true }, "focus"],
     ["hidden", { visibility: "hidden" as const }, "visibilitychange", { visibility: "visible" as const }, "visibilitychange"],

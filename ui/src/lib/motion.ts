@@ -26,7 +26,7 @@ function runningDecorations(doc: Document): Animation[] {
   return doc
     .getAnimations()
     .filter(
-      (a) => a instanceof CSSAnimation && DECORATIONS.has(a.animationName) && a.playState === "running",
+      (a) => a.playState === "running" && "animationName" in a && DECORATIONS.has((a as CSSAnimation).animationName),
     );
 }
 
