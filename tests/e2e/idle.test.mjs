@@ -92,6 +92,18 @@ test("with reduced motion asked for in the desktop's settings, the decorations n
     );
   } finally {
     await calm.stop();
-    fs.rmSync(home, { recursive: true, force: true });
+    // WebKit's helpers may still be writing their caches into HOME for a moment after they end.
+    for (let attempt = 1; ; attempt++) {
+      try {
+        fs.rmSync(home, { recursive: true, force: true });
+        break;
+      } catch (e) {
+        if (attempt === 25) {
+          console.error(`could not remove ${home}: ${e.message}`);
+          break;
+        }
+        await new Promise((resolve) => setTimeout(resolve, 200));
+      }
+    }
   }
 });
