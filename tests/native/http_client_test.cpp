@@ -70,7 +70,7 @@ TEST(HttpClient, RefusesSchemesOtherThanHttpAndHttpsAlsoAfterARedirect) {
   });
   fake.start();
   auto http = client();
-  for (const std::string url : {std::string("file:///etc/passwd"), std::string("ftp://127.0.0.1/x"), fake.base() + "/to-file"}) {
+  for (const std::string& url : {std::string("file:///etc/passwd"), std::string("ftp://127.0.0.1/x"), fake.base() + "/to-file"}) {
     auto r = http->send({"GET", url, {}, {}});
     ASSERT_FALSE(r) << url;
     EXPECT_FALSE(r.error().empty());

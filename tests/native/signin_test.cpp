@@ -398,7 +398,8 @@ TEST_P(ChainFailure, EndsWithTheStepsTextAndSavesNothing) {
     case Fault::RejectedEmpty: answers[info.path] = {500, ""}; break;
     case Fault::NotJson: answers[info.path] = {200, "<html>maintenance</html>"}; break;
     case Fault::MissingKey: answers[info.path] = {200, info.lacking_key}; break;
-    case Fault::NoConnection: break;
+    case Fault::NoConnection:
+    case Fault::RejectedUnreadable: break;  // both point the step elsewhere below
   }
   Services services(answers);
   vm::Settings s = services.settings();
