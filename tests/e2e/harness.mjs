@@ -290,12 +290,14 @@ export async function startApp({ home, settings = {}, env = {}, name = "app", sc
     driver = await new webdriver.Builder().usingServer(`http://127.0.0.1:${port}`).withCapabilities(capabilities).build();
     pids.app = track(childPids(pids.driver)[0]);
 
-    // The page is up when the bridge exists and the root element has content.
+    // The page is up when the bridge exists and the root element has live content (markup
+    // rendered at build time keeps data-start until the page has taken it over).
     await driver.wait(
       () =>
         driver.executeScript(
-          "return document.readyState === 'complete' && !!window.__VELMORINTH__ && " +
-            "!!document.getElementById('root') && document.getElementById('root').childElementCount > 0",
+          "const root = document.getElementById('root');" +
+            "return document.readyState === 'complete' && !!window.__VELMORINTH__ && !!root && " +
+            "root.childElementCount > 0 && !root.hasAttribute('data-start')",
         ),
       30000,
       "the page did not come up",

@@ -315,8 +315,11 @@ describe("command palette", () => {
     assert.equal(await field2.getAttribute("value"), "");
 
     await field2.sendKeys("installed");
-    await app.driver.wait(async () => (await again.findElements(By.css("[role='option']"))).length === 1, 5000);
-    assert.match(await (await again.findElement(By.css("[role='option']"))).getText(), /My Mods/);
+    // The list settles on one option; its text is read once it is shown.
+    await app.driver.wait(async () => {
+      const left = await again.findElements(By.css("[role='option']"));
+      return left.length === 1 && /My Mods/.test(await left[0].getText());
+    }, 5000, "the one option left is not My Mods");
     await field2.sendKeys(Key.ENTER);
     await absent(labelled("Command palette"));
     await find("//h1[normalize-space(.)='My mods']");
