@@ -136,6 +136,12 @@ function assertInside(view, box, what) {
 
 const dialogBy = By.css('[role="dialog"]');
 
+// Escape closes the open dialog (`what` names it in the failure).
+async function escapeCloses(what) {
+  await press(Key.ESCAPE);
+  await until(async () => (await driver.findElements(dialogBy)).length === 0, `Escape did not close the ${what}`);
+}
+
 // ---- the app
 
 before(async () => {
@@ -205,8 +211,7 @@ describe("keyboard only", () => {
     assert.equal(await backdropInert(), true);
     await tabRound(dialog);
     await snap("keyboard-profile-dialog-1280");
-    await press(Key.ESCAPE);
-    await until(async () => (await driver.findElements(dialogBy)).length === 0, "Escape did not close the dialog");
+    await escapeCloses("dialog");
     assert.equal(await focused("el.textContent.trim()"), "New profile");
   });
 
@@ -225,8 +230,7 @@ describe("keyboard only", () => {
 
     await setWindow(1920, 1080);
     await snap("keyboard-profile-dialog-1920x1080");
-    await press(Key.ESCAPE);
-    await until(async () => (await driver.findElements(dialogBy)).length === 0, "Escape did not close the dialog");
+    await escapeCloses("dialog");
   });
 
   test("version picker: opened from a card with Enter, Tab stays inside, Escape closes and the focus returns", async () => {
@@ -246,8 +250,7 @@ describe("keyboard only", () => {
     assertInside(view, view.submit, "the install button");
     await snap("keyboard-picker-900x600");
 
-    await press(Key.ESCAPE);
-    await until(async () => (await driver.findElements(dialogBy)).length === 0, "Escape did not close the picker");
+    await escapeCloses("picker");
     assert.equal(await focused("el.getAttribute('aria-label')"), "Choose a version of Iris Shaders");
   });
 

@@ -11,8 +11,8 @@ inline constexpr const char* kBridgeWorld = "velmorinth-bridge";
 
 // The carrier, in the bridge's world of the embedded page's top frame: takes each call that the
 // page's invoke hands over as an event ("<id>\n<message>"), posts it to the handler and hands the
-// answer back the same way ("<id>\n<answer as JSON>"). Worlds share the DOM, not their objects,
-// so only text crosses.
+// answer's JSON text back the same way ("<id>\n<answer as JSON>"). Worlds share the DOM, not
+// their objects, so only text crosses.
 inline constexpr const char* kBridgeCarrier = R"JS((() => {
   if (location.protocol !== "app:" || location.host !== "localhost" || window.top !== window) return;
   const handlers = window.webkit && window.webkit.messageHandlers;
@@ -24,10 +24,11 @@ inline constexpr const char* kBridgeCarrier = R"JS((() => {
     const cut = event.detail.indexOf("\n");
     if (cut < 0) return;
     const id = event.detail.slice(0, cut);
-    const answer = (reply) =>
-      window.dispatchEvent(new CustomEvent("velmorinth:answer", { detail: id + "\n" + JSON.stringify(reply) }));
-    post(event.detail.slice(cut + 1)).then(answer, (e) =>
-      answer({ ok: false, error: e instanceof Error ? e.message : String(e) }));
+    // The shell answers with the reply's JSON text, which goes on unparsed.
+    const answer = (text) =>
+      window.dispatchEvent(new CustomEvent("velmorinth:answer", { detail: id + "\n" + text }));
+    post(event.detail.slice(cut + 1)).then((text) => answer(String(text)), (e) =>
+      answer(JSON.stringify({ ok: false, error: e instanceof Error ? e.message : String(e) })));
   });
 })();)JS";
 

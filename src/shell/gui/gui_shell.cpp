@@ -33,14 +33,11 @@ json::OJson reply_envelope(const Answer& a) {
 }
 
 void return_envelope(WebKitScriptMessageReply* reply, JSCContext* context, const Answer& a) {
-  std::string text = json::dump_for_page(reply_envelope(a));
-  JSCValue* value = jsc_value_new_from_json(context, text.c_str());
-  if (!value) {
-    text = json::dump_for_page(reply_envelope(fail("the answer could not be read as JSON")));
-    value = jsc_value_new_from_json(context, text.c_str());
-  }
+  // Replied as JSON text: the bridge's carrier hands it on as it is and the page parses it once.
+  // The dump replaces what it cannot encode, so the text is always valid JSON.
+  JSCValue* value = jsc_value_new_string(context, json::dump_for_page(reply_envelope(a)).c_str());
   webkit_script_message_reply_return_value(reply, value);
-  if (value) g_object_unref(value);
+  g_object_unref(value);
 }
 
 // One page call waiting for its answer. The reply and the JS context stay referenced until the
