@@ -31,7 +31,14 @@ function prerenderStartView(): Plugin {
           const { key, html: markup } = render();
           const empty = '<div id="root"></div>';
           if (!html.includes(empty)) throw new Error("entry document without an empty root element");
-          return html.replace(empty, `<div id="root" data-start="${key}">${markup}</div>`);
+          // The main script goes back to the end of the body, where the source document has it:
+          // fetched from the head it is evaluated before the first paint of the markup above.
+          const script = html.match(/[ \t]*<script type="module"[^>]*><\/script>\n?/);
+          if (!script || !html.includes("</body>")) throw new Error("entry document without its main script");
+          return html
+            .replace(script[0], "")
+            .replace(empty, () => `<div id="root" data-start="${key}">${markup}</div>`)
+            .replace("</body>", () => `  ${script[0].trim()}\n  </body>`);
         } finally {
           await server.close();
         }

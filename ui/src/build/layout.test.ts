@@ -56,6 +56,12 @@ describe("page build layout", () => {
     const mainJs = find(asset("index"));
     expect(html).toContain(`src="/${mainJs}"`);
     expect(html).toContain(`href="/${find(asset("index", "css"))}"`);
+    // The stylesheet is fetched from the head; the main script comes after the start view's markup,
+    // so the window paints that markup before the script runs.
+    const at = (s: string) => html.indexOf(s);
+    expect(at(`href="/${find(asset("index", "css"))}"`)).toBeLessThan(at("</head>"));
+    expect(at(`src="/${mainJs}"`)).toBeGreaterThan(at('<div id="root"'));
+    expect(at(`src="/${mainJs}"`)).toBeLessThan(at("</body>"));
 
     // The main script names each lazily loaded module by its full name.
     const main = read(mainJs);
