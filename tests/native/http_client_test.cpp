@@ -1,5 +1,6 @@
 // The shared HTTP client against local servers: default headers, time-outs, refused schemes.
 #include <arpa/inet.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -47,6 +48,23 @@ TEST(HttpClient, SendsAcceptAnyUnlessTheCallerSetsOneAndNoUserAgent) {
   EXPECT_EQ(seen[0].headers.count("User-Agent"), 0u);
   EXPECT_EQ(seen[1].headers.count("Accept"), 1u);
   EXPECT_EQ(seen[1].headers.find("Accept")->second, "application/json");
+}
+
+// libcurl (with OpenSSL and the rest it brings) is in the process only once a request is sent.
+// The check runs in a fresh process of its own, so no earlier test has loaded it already.
+TEST(HttpClient, OpensLibcurlOnlyForTheFirstRequest) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  auto loaded = [] { return dlopen("libcurl.so.4", RTLD_LAZY | RTLD_NOLOAD) != nullptr; };
+  EXPECT_EXIT(
+      {
+        bool at_start = loaded();
+        auto http = vm::HttpClient::create();
+        bool after_create = loaded();
+        auto refused = (*http)->send({"GET", "http://127.0.0.1:1/", {}, {}});
+        std::fprintf(stderr, "start %d create %d request %d error %d\n", at_start, after_create, loaded(), !refused);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "start 0 create 0 request 1 error 1");
 }
 
 TEST(HttpClient, StatusOutsideSuccessIsAnAnswerNotAnError) {

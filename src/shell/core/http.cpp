@@ -1,6 +1,7 @@
 #include "shell/core/http.hpp"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <array>
@@ -10,8 +11,48 @@
 
 namespace vm {
 
+namespace {
+
+// libcurl is opened on the first request instead of being linked: with OpenSSL and the dozen
+// libraries it pulls in it would be loaded, relocated and kept in memory by every start of the
+// app, most of which send nothing before the player browses or launches.
+#define VM_CURL_FUNCTIONS(X)                                                                       \
+  X(global_init) X(easy_init) X(easy_reset) X(easy_setopt) X(easy_perform) X(easy_cleanup)       \
+  X(easy_strerror) X(share_init) X(share_setopt) X(share_cleanup) X(share_strerror) X(slist_append) \
+  X(slist_free_all)
+
+struct Curl {
+#define VM_CURL_POINTER(name) decltype(&::curl_##name) name;
+  VM_CURL_FUNCTIONS(VM_CURL_POINTER)
+#undef VM_CURL_POINTER
+};
+
+// Opens libcurl and sets it up, once per process; later calls give the same answer.
+const Result<const Curl*>& load_curl() {
+  static const Result<const Curl*> loaded = []() -> Result<const Curl*> {
+    void* lib = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);  // never closed
+    if (!lib) return fail(std::string("could not load libcurl: ") + dlerror());
+    static Curl api;
+    bool complete = true;
+    auto bind = [&](auto& fn, const char* name) {
+      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
+      complete = complete && fn;
+    };
+#define VM_CURL_BIND(name) bind(api.name, "curl_" #name);
+    VM_CURL_FUNCTIONS(VM_CURL_BIND)
+#undef VM_CURL_BIND
+    if (!complete) return fail("could not load libcurl: a function is missing");
+    if (CURLcode rc = api.global_init(CURL_GLOBAL_DEFAULT); rc != CURLE_OK) return fail(api.easy_strerror(rc));
+    return &api;
+  }();
+  return loaded;
+}
+
+}  // namespace
+
 struct HttpClient::Impl {
   HttpClientOptions options;
+  const Curl* curl = nullptr;  // set by `ready`
   CURLSH* share = nullptr;
   std::array<std::mutex, CURL_LOCK_DATA_LAST> locks;
 
@@ -20,10 +61,17 @@ struct HttpClient::Impl {
   std::mutex pool_mutex;
   std::vector<CURL*> idle;
 
+  std::once_flag ready_once;
+  Status ready_status;
+
   ~Impl() {
-    for (CURL* handle : idle) curl_easy_cleanup(handle);
-    if (share) curl_share_cleanup(share);
+    if (!curl) return;
+    for (CURL* handle : idle) curl->easy_cleanup(handle);
+    if (share) curl->share_cleanup(share);
   }
+
+  // Loads libcurl and creates the shared caches on the first request; the answer stays.
+  const Status& ready();
 
   CURL* borrow() {
     {
@@ -31,11 +79,11 @@ struct HttpClient::Impl {
       if (!idle.empty()) {
         CURL* handle = idle.back();
         idle.pop_back();
-        curl_easy_reset(handle);  // keeps its connections, DNS and TLS caches
+        curl->easy_reset(handle);  // keeps its connections, DNS and TLS caches
         return handle;
       }
     }
-    return curl_easy_init();
+    return curl->easy_init();
   }
 
   void give_back(CURL* handle) {
@@ -46,13 +94,11 @@ struct HttpClient::Impl {
       return;
     }
     lock.unlock();
-    curl_easy_cleanup(handle);
+    curl->easy_cleanup(handle);
   }
 };
 
 namespace {
-
-std::once_flag curl_init_once;
 
 void lock_cb(CURL*, curl_lock_data data, curl_lock_access, void* user) {
   static_cast<HttpClient::Impl*>(user)->locks[data].lock();
@@ -156,7 +202,7 @@ struct Transfer {
     return true;
   }
 
-  Result<HttpResponse> finish(CURLcode rc, const char* curl_error) {
+  Result<HttpResponse> finish(CURLcode rc, const char* curl_error, const Curl& api) {
     if (error) return fail(*error);
     if (rc == CURLE_OK) {
       if (!head_done) return fail("the answer ended before its headers");  // a body target was never opened
@@ -170,7 +216,7 @@ struct Transfer {
       return std::move(response);
     }
     // The error buffer stays empty for some failures (a malformed address among them).
-    return fail(curl_error[0] ? std::string(curl_error) : std::string(curl_easy_strerror(rc)));
+    return fail(curl_error[0] ? std::string(curl_error) : std::string(api.easy_strerror(rc)));
   }
 };
 
@@ -216,28 +262,45 @@ HttpClient::HttpClient(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 HttpClient::~HttpClient() = default;
 
 Result<std::shared_ptr<HttpClient>> HttpClient::create(HttpClientOptions options) {
-  CURLcode init = CURLE_OK;
-  std::call_once(curl_init_once, [&] { init = curl_global_init(CURL_GLOBAL_DEFAULT); });
-  if (init != CURLE_OK) return fail(curl_easy_strerror(init));
   auto impl = std::make_unique<Impl>();
   impl->options = options;
-  impl->share = curl_share_init();
-  if (!impl->share) return fail("could not create the shared DNS and TLS caches");
-  curl_share_setopt(impl->share, CURLSHOPT_LOCKFUNC, lock_cb);
-  curl_share_setopt(impl->share, CURLSHOPT_UNLOCKFUNC, unlock_cb);
-  curl_share_setopt(impl->share, CURLSHOPT_USERDATA, impl.get());
-  // Never the connection cache: libcurl does not support sharing connections between threads.
-  for (auto data : {CURL_LOCK_DATA_DNS, CURL_LOCK_DATA_SSL_SESSION}) {
-    CURLSHcode rc = curl_share_setopt(impl->share, CURLSHOPT_SHARE, data);
-    if (rc != CURLSHE_OK) return fail(curl_share_strerror(rc));
-  }
   return std::shared_ptr<HttpClient>(new HttpClient(std::move(impl)));
+}
+
+const Status& HttpClient::Impl::ready() {
+  std::call_once(ready_once, [this] {
+    const Result<const Curl*>& loaded = load_curl();
+    if (!loaded) {
+      ready_status = fail(loaded.error());
+      return;
+    }
+    curl = *loaded;
+    share = curl->share_init();
+    if (!share) {
+      ready_status = fail("could not create the shared DNS and TLS caches");
+      return;
+    }
+    curl->share_setopt(share, CURLSHOPT_LOCKFUNC, lock_cb);
+    curl->share_setopt(share, CURLSHOPT_UNLOCKFUNC, unlock_cb);
+    curl->share_setopt(share, CURLSHOPT_USERDATA, this);
+    // Never the connection cache: libcurl does not support sharing connections between threads.
+    for (auto data : {CURL_LOCK_DATA_DNS, CURL_LOCK_DATA_SSL_SESSION}) {
+      CURLSHcode rc = curl->share_setopt(share, CURLSHOPT_SHARE, data);
+      if (rc != CURLSHE_OK) {
+        ready_status = fail(curl->share_strerror(rc));
+        return;
+      }
+    }
+  });
+  return ready_status;
 }
 
 namespace {
 
 Result<HttpResponse> perform(HttpClient::Impl& impl, const HttpRequest& request, Transfer& transfer) {
   if (auto ok = check_headers(request.headers); !ok) return fail(ok.error());
+  if (const Status& ready = impl.ready(); !ready) return fail(ready.error());
+  const Curl& api = *impl.curl;
   CURL* curl = impl.borrow();
   if (!curl) return fail("could not create a request");
   auto give_back = [&impl](CURL* handle) { impl.give_back(handle); };
@@ -245,46 +308,46 @@ Result<HttpResponse> perform(HttpClient::Impl& impl, const HttpRequest& request,
 
   char error[CURL_ERROR_SIZE] = {0};
   curl_slist* header_list = nullptr;
-  if (!find_header(request.headers, "Accept")) header_list = curl_slist_append(header_list, "Accept: */*");
+  if (!find_header(request.headers, "Accept")) header_list = api.slist_append(header_list, "Accept: */*");
   for (const auto& [name, value] : request.headers)
-    header_list = curl_slist_append(header_list, (name + ": " + value).c_str());
+    header_list = api.slist_append(header_list, (name + ": " + value).c_str());
   // curl adds "Expect: 100-continue" to large bodies; services here answer directly.
-  header_list = curl_slist_append(header_list, "Expect:");
-  std::unique_ptr<curl_slist, void (*)(curl_slist*)> header_guard(header_list, curl_slist_free_all);
+  header_list = api.slist_append(header_list, "Expect:");
+  std::unique_ptr<curl_slist, void (*)(curl_slist*)> header_guard(header_list, api.slist_free_all);
 
-  curl_easy_setopt(curl, CURLOPT_SHARE, impl.share);
-  curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
-  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, impl.options.total_timeout_ms);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, impl.options.connect_timeout_ms);
-  curl_easy_setopt(curl, CURLOPT_MAXCONNECTS, 8L);
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(curl, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, header_list);
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_body);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
-  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, on_header);
-  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
+  api.easy_setopt(curl, CURLOPT_SHARE, impl.share);
+  api.easy_setopt(curl, CURLOPT_URL, request.url.c_str());
+  api.easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
+  api.easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  api.easy_setopt(curl, CURLOPT_TIMEOUT_MS, impl.options.total_timeout_ms);
+  api.easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, impl.options.connect_timeout_ms);
+  api.easy_setopt(curl, CURLOPT_MAXCONNECTS, 8L);
+  api.easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+  api.easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
+  api.easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  api.easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  api.easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+  api.easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  api.easy_setopt(curl, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+  api.easy_setopt(curl, CURLOPT_HTTPHEADER, header_list);
+  api.easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_body);
+  api.easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+  api.easy_setopt(curl, CURLOPT_HEADERFUNCTION, on_header);
+  api.easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
   if (request.method == "GET") {
-    curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+    api.easy_setopt(curl, CURLOPT_HTTPGET, 1L);
   } else if (request.method == "POST") {
-    curl_easy_setopt(curl, CURLOPT_POST, 1L);
+    api.easy_setopt(curl, CURLOPT_POST, 1L);
   } else {
-    curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+    api.easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
   }
   if (request.body) {
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body->size()));
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body->data());
+    api.easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body->size()));
+    api.easy_setopt(curl, CURLOPT_POSTFIELDS, request.body->data());
   }
 
-  CURLcode rc = curl_easy_perform(curl);
-  return transfer.finish(rc, error);
+  CURLcode rc = api.easy_perform(curl);
+  return transfer.finish(rc, error, api);
 }
 
 }  // namespace

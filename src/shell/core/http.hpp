@@ -77,7 +77,8 @@ struct HttpClientOptions {
 
 class HttpClient {
  public:
-  // Fails with the client's error text when libcurl cannot be set up.
+  // Creating a client loads nothing: libcurl is opened and set up by the first request, whose
+  // error tells when that cannot be done.
   static Result<std::shared_ptr<HttpClient>> create(HttpClientOptions options = {});
   ~HttpClient();
   HttpClient(const HttpClient&) = delete;
