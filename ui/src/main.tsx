@@ -7,7 +7,7 @@ const root = document.getElementById("root");
 if (root) {
   // The entry document carries the start view rendered at build time (data-start names its state;
   // it stays until that markup is live).
-  if (root.dataset.start !== undefined && root.dataset.start === startViewKey()) {
+  if (root.dataset.start === startViewKey()) {
     // The markup is already what the player should see: let it reach the screen first and hydrate
     // after that frame. A hidden page gets no frames, so a timer stands in for it there.
     let hydrated = false;
