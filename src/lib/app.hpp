@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "lib/result.hpp"
+#include "base/result.hpp"
 #include "lib/settings.hpp"
 #include "shell/core/http.hpp"
 #include "shell/core/runtime.hpp"

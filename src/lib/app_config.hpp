@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/result.hpp"
+#include "base/result.hpp"
 #include "lib/settings.hpp"
 #include "shell/embedded_assets.hpp"
 

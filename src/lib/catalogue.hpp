@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "lib/app.hpp"
-#include "lib/result.hpp"
+#include "base/result.hpp"
 #include "shell/core/json_read.hpp"
 
 namespace vm {

@@ -4,7 +4,7 @@
 // by the snake_case field names below).
 #include <string>
 
-#include "lib/result.hpp"
+#include "base/result.hpp"
 
 namespace vm {
 

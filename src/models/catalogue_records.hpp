@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/result.hpp"
+#include "base/result.hpp"
 #include "shell/core/json_read.hpp"
 
 namespace vm {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "lib/result.hpp"
+#include "base/result.hpp"
 #include "lib/settings.hpp"
 #include "models/catalogue_records.hpp"
 #include "shell/core/http.hpp"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/result.hpp"
+#include "base/result.hpp"
 #include "lib/settings.hpp"
 #include "shell/core/http.hpp"
 #include "shell/core/json_read.hpp"

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "lib/result.hpp"
+#include "base/result.hpp"
 #include "shell/core/utf8.hpp"
 
 namespace vm {

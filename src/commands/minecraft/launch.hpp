@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "commands/minecraft/game_dir.hpp"
-#include "lib/result.hpp"
+#include "base/result.hpp"
 
 namespace vm {
 

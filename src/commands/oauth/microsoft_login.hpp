@@ -14,7 +14,7 @@
 
 #include "commands/oauth/profile_store.hpp"
 #include "lib/app.hpp"
-#include "lib/result.hpp"
+#include "base/result.hpp"
 #include "lib/settings.hpp"
 #include "shell/core/http.hpp"
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-#include "lib/result.hpp"
+#include "base/result.hpp"
 #include "shell/core/json_read.hpp"
 
 namespace vm {

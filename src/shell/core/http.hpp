@@ -21,7 +21,7 @@
 #include <utility>
 #include <vector>
 
-#include "lib/result.hpp"
+#include "base/result.hpp"
 
 namespace vm {
 

@@ -15,7 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "lib/result.hpp"
+#include "base/result.hpp"
 
 namespace vm::json {
 

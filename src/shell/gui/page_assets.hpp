@@ -3,7 +3,7 @@
 #include <span>
 #include <string>
 
-#include "lib/result.hpp"
+#include "base/result.hpp"
 #include "shell/embedded_assets.hpp"
 
 namespace vm {
