@@ -1,6 +1,6 @@
 import { useEffect, useMemo } from "react";
 import { Box, CodeXml, Globe, House, Layers, Search, Settings, Upload, X, type LucideIcon } from "lucide-react";
-import { paletteEntries, paletteTag, type PaletteIconKey } from "../lib/palette";
+import { paletteEntries, paletteTag, type PaletteIconKey } from "./palette";
 import type { Navigate } from "../lib/pages";
 import { usePalette } from "./usePalette";
 

@@ -1,5 +1,5 @@
 import { useEffect, useMemo, useRef, useState, type KeyboardEvent } from "react";
-import { filterPaletteEntries, type PaletteEntry } from "../lib/palette";
+import { filterPaletteEntries, type PaletteEntry } from "./palette";
 
 export function usePalette(entries: PaletteEntry[], onClose: () => void) {
   const [query, setQueryState] = useState("");

@@ -9,7 +9,7 @@ import {
   isText,
   type SortMode,
   type SourceFilter,
-} from "../lib/browse";
+} from "./browse/browse";
 import { STORAGE_KEYS } from "../lib/storage";
 import type { ModrinthSearchResult } from "../lib/types";
 import { useLocalStorage } from "../lib/useLocalStorage";

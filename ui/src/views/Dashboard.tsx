@@ -1,4 +1,4 @@
-import { dashboardFigures } from "../lib/dashboard";
+import { dashboardFigures } from "./dashboard/dashboard";
 import type { Navigate } from "../lib/pages";
 import type { ModInfo } from "../lib/types";
 import AccountRow from "./dashboard/AccountRow";

@@ -1,6 +1,6 @@
 import { useEffect, useState } from "react";
 import { useLocalStorage } from "../lib/useLocalStorage";
-import { decreasedFontSize, increasedFontSize } from "../lib/modCreatorView";
+import { decreasedFontSize, increasedFontSize } from "./modcreator/modCreatorView";
 import CodeEditor from "./modcreator/CodeEditor";
 import FileTree from "./modcreator/FileTree";
 import FileTreeContextMenu from "./modcreator/FileTreeContextMenu";

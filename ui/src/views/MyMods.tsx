@@ -1,7 +1,7 @@
 import { useState } from "react";
 import { Box, Plus, Search } from "lucide-react";
 import { enabledForm } from "../lib/launch";
-import { filterMods } from "../lib/modDisplay";
+import { filterMods } from "./mymods/modDisplay";
 import type { ModInfo } from "../lib/types";
 import { useRefocusAfterDelete } from "../lib/useRefocusAfterDelete";
 import ModCard from "./mymods/ModCard";

@@ -1,8 +1,8 @@
 import { useState } from "react";
 import { Plus } from "lucide-react";
-import { duplicateName, initialDraft, profileCardOrder, submitDraft, type CreateDraft } from "../lib/profileCards";
+import { duplicateName, initialDraft, profileCardOrder, submitDraft, type CreateDraft } from "./profiles/profileCards";
 import type { ModInfo } from "../lib/types";
-import { useProfiles } from "../lib/useProfiles";
+import { useProfiles } from "./profiles/useProfiles";
 import CreateProfileDialog from "./profiles/CreateProfileDialog";
 import ProfileCard from "./profiles/ProfileCard";
 

@@ -9,7 +9,7 @@ import {
   isFormComplete,
   publishArgs,
   type PublishForm,
-} from "../lib/publish";
+} from "./publish/publish";
 import PublishFormCard from "./publish/PublishFormCard";
 
 export default function PublishMod() {

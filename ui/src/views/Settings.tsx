@@ -1,5 +1,5 @@
 import { STORAGE_KEYS } from "../lib/storage";
-import { DEFAULT_PERF_GAME_VERSION, isBoolean, isNumber, isText, jvmPresets } from "../lib/settings";
+import { DEFAULT_PERF_GAME_VERSION, isBoolean, isNumber, isText, jvmPresets } from "./settings/settings";
 import { useLocalStorage } from "../lib/useLocalStorage";
 import JvmCard from "./settings/JvmCard";
 import PerformanceCard from "./settings/PerformanceCard";

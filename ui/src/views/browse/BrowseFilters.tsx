@@ -9,7 +9,7 @@ import {
   sourceFilters,
   type SortMode,
   type SourceFilter,
-} from "../../lib/browse";
+} from "./browse";
 
 export interface BrowseFiltersProps {
   search: string;

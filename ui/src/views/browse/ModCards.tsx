@@ -1,6 +1,6 @@
 import type { ReactNode } from "react";
 import { ArrowDownToLine, Box, Download } from "lucide-react";
-import { formatDownloadCount, modTypeTagClass, type MarketplaceEntry, type ModrinthEntry } from "../../lib/browse";
+import { formatDownloadCount, modTypeTagClass, type MarketplaceEntry, type ModrinthEntry } from "./browse";
 
 function Tag({ className, children }: { className: string; children: ReactNode }) {
   return <span className={`rounded px-1.5 py-0.5 text-[10px] font-bold ${className}`}>{children}</span>;

@@ -9,7 +9,7 @@ import {
   preselectFile,
   versionHeading,
   versionsFailureText,
-} from "../../lib/browse";
+} from "./browse";
 import { getModrinthVersions } from "../../lib/commands";
 import { useModal } from "../../lib/useModal";
 import type { ModrinthSearchResult, ModrinthVersion, ModrinthVersionFile } from "../../lib/types";

@@ -5,7 +5,7 @@ import {
   marketplaceDownloadFailureText,
   saveModMeta,
   searchFailureText,
-} from "../../lib/browse";
+} from "./browse";
 import {
   downloadMarketplaceMod,
   downloadModrinthMod,

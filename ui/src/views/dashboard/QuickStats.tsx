@@ -1,5 +1,5 @@
 import { Sparkles } from "lucide-react";
-import type { DashboardFigures } from "../../lib/dashboard";
+import type { DashboardFigures } from "./dashboard";
 import CountUp from "./CountUp";
 import DashboardCard from "./DashboardCard";
 

@@ -1,5 +1,5 @@
 import { Check, ChevronRight, Folder, Box, Layers, Plus, Star, TrendingUp, X, Zap } from "lucide-react";
-import { formatClock } from "../../lib/dashboard";
+import { formatClock } from "./dashboard";
 import { openMinecraftDir } from "../../lib/commands";
 import type { Navigate } from "../../lib/pages";
 import type { ModInfo } from "../../lib/types";

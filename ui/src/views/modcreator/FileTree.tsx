@@ -1,7 +1,7 @@
 import { useEffect, useRef, useState, type DragEvent, type KeyboardEvent, type MouseEvent } from "react";
 import { ChevronDown, ChevronRight, FilePlus, Folder, FolderOpen, FolderPlus, Sparkles } from "lucide-react";
-import type { Project, ProjectEntry } from "../../lib/modProject";
-import { treeRows, type TreeRow as Row } from "../../lib/modCreatorView";
+import type { Project, ProjectEntry } from "./modProject";
+import { treeRows, type TreeRow as Row } from "./modCreatorView";
 import { useRefocusAfterDelete } from "../../lib/useRefocusAfterDelete";
 import FileIcon from "./FileIcon";
 import RenameInput from "./RenameInput";

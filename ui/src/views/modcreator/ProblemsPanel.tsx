@@ -1,6 +1,6 @@
 import { Bug, CircleAlert, Info, TriangleAlert } from "lucide-react";
 import SeverityCounts from "./SeverityCounts";
-import { countSeverities, type Diagnostic } from "../../lib/javaChecker";
+import { countSeverities, type Diagnostic } from "./javaChecker";
 
 function severityIcon(severity: Diagnostic["severity"]) {
   if (severity === "error") return <CircleAlert size={13} className="shrink-0 text-red-400" />;

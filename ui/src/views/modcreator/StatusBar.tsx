@@ -1,5 +1,5 @@
 import SeverityCounts from "./SeverityCounts";
-import { languageLabel } from "../../lib/modCreatorView";
+import { languageLabel } from "./modCreatorView";
 
 interface StatusBarProps {
   language: string;

@@ -1,6 +1,6 @@
 import { Bug, Check, Minus, PanelLeftClose, PanelLeftOpen, Play, Plus, Save, Type } from "lucide-react";
-import type { ProjectEntry } from "../../lib/modProject";
-import { plural } from "../../lib/modCreatorView";
+import type { ProjectEntry } from "./modProject";
+import { plural } from "./modCreatorView";
 import FileTabs from "./FileTabs";
 import type { SaveState } from "./useModCreator";
 

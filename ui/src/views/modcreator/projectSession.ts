@@ -1,7 +1,7 @@
 // The Mod Creator's project for the page's whole life: kept in memory while
 // the view is left, and in web storage when the player saves it.
-import { reserveEntryIds, starterMainFile, starterProject } from "../../lib/modProject";
-import { readSavedProject, savedProjectJson, type SavedProject } from "../../lib/savedProject";
+import { reserveEntryIds, starterMainFile, starterProject } from "./modProject";
+import { readSavedProject, savedProjectJson, type SavedProject } from "./savedProject";
 import { STORAGE_KEYS, readJson, writeJson } from "../../lib/storage";
 
 let session: SavedProject | null = null;

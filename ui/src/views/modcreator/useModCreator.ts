@@ -1,8 +1,8 @@
 // State of the Mod Creator view: the in-memory project, the open file, renaming,
 // the context menu and the build, wired to the pure project operations.
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
-import { checkJavaSource, countSeverities } from "../../lib/javaChecker";
-import { buildCounts, buildResultText } from "../../lib/modCreatorView";
+import { checkJavaSource, countSeverities } from "./javaChecker";
+import { buildCounts, buildResultText } from "./modCreatorView";
 import {
   createEntry,
   currentEntry,
@@ -12,7 +12,7 @@ import {
   renameEntry,
   toggleFolder,
   type Project,
-} from "../../lib/modProject";
+} from "./modProject";
 import type { ContextAction, ContextMenuState, ContextTargetType } from "./FileTreeContextMenu";
 import { keepSession, openSession, saveSession } from "./projectSession";
 

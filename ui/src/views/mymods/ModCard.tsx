@@ -1,6 +1,6 @@
 import { Power, PowerOff, Trash2 } from "lucide-react";
 import { modThumbnail, type ModMeta } from "../../lib/mod_meta";
-import { formatModAge, formatModSize, parseModVersion, prettyModName } from "../../lib/modDisplay";
+import { formatModAge, formatModSize, parseModVersion, prettyModName } from "./modDisplay";
 import type { ModInfo } from "../../lib/types";
 
 export interface ModCardProps {

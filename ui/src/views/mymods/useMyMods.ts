@@ -9,7 +9,7 @@ import {
 } from "../../lib/commands";
 import { errorText } from "../../lib/errorText";
 import { readModMeta, removeModMetaEntry, type ModMeta } from "../../lib/mod_meta";
-import { installNameOf } from "../../lib/modDisplay";
+import { installNameOf } from "./modDisplay";
 import { JAR_DIALOG_OPTIONS, openFileDialog } from "../../lib/platform";
 import type { ModInfo } from "../../lib/types";
 

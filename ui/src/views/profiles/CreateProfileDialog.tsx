@@ -1,7 +1,7 @@
 import { useRef, type ReactNode } from "react";
 import { createPortal } from "react-dom";
 import { Check, X } from "lucide-react";
-import { PROFILE_ICON_KEYS, PROFILE_SWATCHES, type CreateDraft, toggleSelected } from "../../lib/profileCards";
+import { PROFILE_ICON_KEYS, PROFILE_SWATCHES, type CreateDraft, toggleSelected } from "./profileCards";
 import { useModal } from "../../lib/useModal";
 import ProfileIcon from "./ProfileIcon";
 

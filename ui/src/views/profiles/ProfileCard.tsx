@@ -1,6 +1,6 @@
 import { useState } from "react";
 import { Check, ChevronRight, Clock, Copy, Layers, Trash2 } from "lucide-react";
-import { modCountText, profileTileBackground } from "../../lib/profileCards";
+import { modCountText, profileTileBackground } from "./profileCards";
 import type { Profile } from "../../lib/profiles";
 import ProfileIcon from "./ProfileIcon";
 

@@ -1,6 +1,6 @@
 import type { ReactNode } from "react";
 import { FileUp, Upload } from "lucide-react";
-import { isFormComplete, modTypes, type PublishForm } from "../../lib/publish";
+import { isFormComplete, modTypes, type PublishForm } from "./publish";
 
 export interface PublishFormCardProps {
   form: PublishForm;

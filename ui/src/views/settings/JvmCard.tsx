@@ -1,6 +1,6 @@
 import { useEffect, useRef, useState } from "react";
 import { Check, Copy, Cpu } from "lucide-react";
-import { COPIED_MS, jvmPresets, presetAt } from "../../lib/settings";
+import { COPIED_MS, jvmPresets, presetAt } from "./settings";
 
 export interface JvmCardProps {
   selectedPreset: number;

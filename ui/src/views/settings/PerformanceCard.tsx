@@ -1,5 +1,5 @@
 import { Cpu, Download, MemoryStick, Settings2, Zap, type LucideIcon } from "lucide-react";
-import { installedCountText, perfModIcon, perfVersionOptions, type PerfModIcon } from "../../lib/settings";
+import { installedCountText, perfModIcon, perfVersionOptions, type PerfModIcon } from "./settings";
 import type { PerfModStatus } from "../../lib/types";
 
 const icons: Record<PerfModIcon, LucideIcon> = {

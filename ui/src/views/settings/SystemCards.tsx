@@ -2,7 +2,7 @@ import { useEffect, useRef, useState } from "react";
 import { Download, ExternalLink, Folder, RefreshCw } from "lucide-react";
 import { openMinecraftDir } from "../../lib/commands";
 import { openExternal } from "../../lib/platform";
-import { APP_VERSION, FABRIC_INSTALLER_URL, LATEST_VERSION_TEXT, UPDATE_CHECK_MS } from "../../lib/settings";
+import { APP_VERSION, FABRIC_INSTALLER_URL, LATEST_VERSION_TEXT, UPDATE_CHECK_MS } from "./settings";
 
 export function DirectoryCard({ mcDir }: { mcDir: string }) {
   return (

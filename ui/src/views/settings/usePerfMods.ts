@@ -1,6 +1,6 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import { checkPerfMods, detectMinecraftDir, installPerfMod } from "../../lib/commands";
-import { installAllFailureText, installEach, singleInstallFailureText } from "../../lib/settings";
+import { installAllFailureText, installEach, singleInstallFailureText } from "./settings";
 import type { PerfModStatus } from "../../lib/types";
 
 /**

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { initialDraft, modCountText, profileCardOrder, submitDraft, toggleSelected } from "./profileCards";
-import type { Profile } from "./profiles";
+import type { Profile } from "../../lib/profiles";
 
 const profile = (id: string, lastUsed: number): Profile => ({
   id,

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { dashboardFigures, formatClock } from "./dashboard";
-import type { ModInfo } from "./types";
+import type { ModInfo } from "../../lib/types";
 
 const MB = 1_048_576;
 const mod = (filename: string, enabled: boolean, size = 0, last_modified = 0): ModInfo => ({

@@ -7,7 +7,7 @@ import {
   searchFailureText,
   versionsFailureText,
 } from "./browse";
-import type { MarketplaceMod, ModrinthSearchResult, ModrinthVersion, ModrinthVersionFile } from "./types";
+import type { MarketplaceMod, ModrinthSearchResult, ModrinthVersion, ModrinthVersionFile } from "../../lib/types";
 
 describe("formatDownloadCount", () => {
   it.each([

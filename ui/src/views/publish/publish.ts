@@ -1,5 +1,5 @@
 // Pure rules of the Publish view.
-import type { PublishModArgs } from "./types";
+import type { PublishModArgs } from "../../lib/types";
 
 export const modTypes = [
   { value: "jar", label: "JAR Mod" },

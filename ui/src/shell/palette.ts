@@ -1,6 +1,6 @@
 // Entries of the command palette and its filter. Icons are keys; the palette
 // component draws them.
-import type { PageId } from "./pages";
+import type { PageId } from "../lib/pages";
 
 export type PaletteIconKey = "home" | "box" | "layers" | "globe" | "upload" | "code2" | "settings";
 

@@ -1,5 +1,5 @@
 // Figures of the Dashboard, worked out from the shell's start-up mod list.
-import type { ModInfo } from "./types";
+import type { ModInfo } from "../../lib/types";
 
 const MIB = 1_048_576;
 export const SIZE_BAR_FULL_MB = 500;

@@ -1,8 +1,8 @@
 // Pure rules of the Browse view: its filter values, the merged grid, download
 // counts and the version picker's preselection.
-import { errorText } from "./errorText";
-import { setModMetaEntry } from "./mod_meta";
-import type { MarketplaceMod, ModrinthSearchResult, ModrinthVersion, ModrinthVersionFile } from "./types";
+import { errorText } from "../../lib/errorText";
+import { setModMetaEntry } from "../../lib/mod_meta";
+import type { MarketplaceMod, ModrinthSearchResult, ModrinthVersion, ModrinthVersionFile } from "../../lib/types";
 
 /** Game versions offered by the Browse filter, newest first. */
 export const browseGameVersions: readonly string[] = [

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { installAllFailureText, installEach, jvmPresets, perfModIcon, perfVersionOptions, presetAt } from "./settings";
-import type { PerfModStatus } from "./types";
+import type { PerfModStatus } from "../../lib/types";
 
 const mod = (slug: string, installed: boolean): PerfModStatus => ({
   slug,

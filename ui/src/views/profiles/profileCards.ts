@@ -1,6 +1,6 @@
 // Pure rules of the Profiles view: card order, the create dialog's draft and
 // the texts drawn on a card.
-import type { Profile, ProfileIcon } from "./profiles";
+import type { Profile, ProfileIcon } from "../../lib/profiles";
 
 /** The icon keys the dialog offers, in the order of its buttons. */
 export const PROFILE_ICON_KEYS: readonly ProfileIcon[] = ["cube", "zap", "compass", "palette", "swords"];

@@ -1,5 +1,5 @@
 // Pure rules and tables of the Settings view.
-import type { PerfModStatus } from "./types";
+import type { PerfModStatus } from "../../lib/types";
 
 export interface JvmPreset {
   name: string;

@@ -6,8 +6,8 @@ import {
   loadProfiles,
   readActiveProfileId,
   saveProfiles,
-} from "./profiles";
-import { STORAGE_KEYS, writeText } from "./storage";
+} from "../../lib/profiles";
+import { STORAGE_KEYS, writeText } from "../../lib/storage";
 
 export interface ProfileStore {
   profiles: Profile[];
