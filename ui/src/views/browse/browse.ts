@@ -1,7 +1,7 @@
 // Pure rules of the Browse view: its filter values, the merged grid, download
 // counts and the version picker's preselection.
 import { errorText } from "../../lib/errorText";
-import { setModMetaEntry } from "../../lib/mod_meta";
+import { setModMetaEntry } from "../../lib/modMeta";
 import type { MarketplaceMod, ModrinthSearchResult, ModrinthVersion, ModrinthVersionFile } from "../../lib/types";
 
 /** Game versions offered by the Browse filter, newest first. */

@@ -13,7 +13,7 @@ import {
   searchModrinth,
 } from "../../lib/commands";
 import { errorText } from "../../lib/errorText";
-import { marketplaceMetaKey } from "../../lib/mod_meta";
+import { marketplaceMetaKey } from "../../lib/modMeta";
 import type { MarketplaceMod, ModrinthSearchResult, ModrinthVersionFile } from "../../lib/types";
 
 /**

@@ -1,5 +1,5 @@
 import { Power, PowerOff, Trash2 } from "lucide-react";
-import { modThumbnail, type ModMeta } from "../../lib/mod_meta";
+import { modThumbnail, type ModMeta } from "../../lib/modMeta";
 import { formatModAge, formatModSize, parseModVersion, prettyModName } from "./modDisplay";
 import type { ModInfo } from "../../lib/types";
 

@@ -8,7 +8,7 @@ import {
   uninstallMod,
 } from "../../lib/commands";
 import { errorText } from "../../lib/errorText";
-import { readModMeta, removeModMetaEntry, type ModMeta } from "../../lib/mod_meta";
+import { readModMeta, removeModMetaEntry, type ModMeta } from "../../lib/modMeta";
 import { installNameOf } from "./modDisplay";
 import { JAR_DIALOG_OPTIONS, openFileDialog } from "../../lib/platform";
 import type { ModInfo } from "../../lib/types";

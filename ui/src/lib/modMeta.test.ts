@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { marketplaceMetaKey, modThumbnail, readModMeta, removeModMetaEntry, setModMetaEntry } from "./mod_meta";
+import { marketplaceMetaKey, modThumbnail, readModMeta, removeModMetaEntry, setModMetaEntry } from "./modMeta";
 
 const entry = { name: "Sodium", thumbnailUrl: "https://img/s.png" };
 
