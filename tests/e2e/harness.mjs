@@ -36,7 +36,8 @@ function delay(ms) {
   return new Promise((resolve) => setTimeout(resolve, ms));
 }
 
-function alive(pid) {
+// Whether a process with this pid is still there.
+export function alive(pid) {
   try {
     process.kill(pid, 0);
     return true;
@@ -388,3 +389,20 @@ export function signInSettings(base) {
     login_timeout_seconds: 60,
   };
 }
+
+// The profile the faked sign-in services below hand out.
+export const signInProfile = Object.freeze({
+  username: "Steve",
+  uuid: "069a79f444e94726a5befca90e38aaf5",
+  access_token: "mc-e2e-4",
+});
+
+// The five services behind the sign-in window, as routes for startFake: the token exchange, Xbox
+// Live, XSTS, the game's login and its profile, which is signInProfile.
+export const signInRoutes = Object.freeze({
+  "POST /oauth20_token.srf": { token_type: "bearer", access_token: "ms-e2e-1", refresh_token: "r" },
+  "POST /user/authenticate": { Token: "xbl-e2e-2", DisplayClaims: { xui: [{ uhs: "uhs-e2e" }] } },
+  "POST /xsts/authorize": { Token: "xsts-e2e-3", DisplayClaims: { xui: [{ uhs: "uhs-e2e" }] } },
+  "POST /authentication/login_with_xbox": { access_token: signInProfile.access_token, token_type: "Bearer" },
+  "GET /minecraft/profile": { id: signInProfile.uuid, name: signInProfile.username, skins: [] },
+});

@@ -3,19 +3,10 @@
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 
-import { invoke, startApp, startFake, screenshot, signInSettings } from "./harness.mjs";
+import { alive, invoke, startApp, startFake, screenshot, signInProfile, signInRoutes, signInSettings } from "./harness.mjs";
 
 let app;
 let fake;
-
-function alive(pid) {
-  try {
-    process.kill(pid, 0);
-    return true;
-  } catch {
-    return false;
-  }
-}
 
 before(async () => {
   fake = await startFake({
@@ -25,11 +16,7 @@ before(async () => {
     }),
     "GET /continue": () => ({ status: 302, headers: { location: "/oauth20_desktop.srf?code=C0DE&lc=1033" }, body: "" }),
     "GET /oauth20_desktop.srf": () => ({ headers: { "content-type": "text/html" }, body: "<!doctype html><p>done</p>" }),
-    "POST /oauth20_token.srf": { token_type: "bearer", access_token: "ms-token" },
-    "POST /user/authenticate": { Token: "xbl-token", DisplayClaims: { xui: [{ uhs: "4242" }] } },
-    "POST /xsts/authorize": { Token: "xsts-token", DisplayClaims: { xui: [{ uhs: "4242" }] } },
-    "POST /authentication/login_with_xbox": { access_token: "mc-token", token_type: "Bearer" },
-    "GET /minecraft/profile": { id: "069a79f444e94726a5befca90e38aaf5", name: "Steve" },
+    ...signInRoutes,
   });
   app = await startApp({
     name: "remote-window",
@@ -76,10 +63,7 @@ test("the sign-in window has no bridge and its redirect completes the sign-in", 
   await driver.executeScript("window.__signInResult = null; window.__signIn.then((r) => { window.__signInResult = r; });");
   await driver.wait(async () => (await driver.executeScript("return window.__signInResult")) !== null, 20000, "no answer");
   const result = await driver.executeScript("return window.__signInResult");
-  assert.deepEqual(result, {
-    ok: true,
-    value: { username: "Steve", uuid: "069a79f444e94726a5befca90e38aaf5", access_token: "mc-token" },
-  });
+  assert.deepEqual(result, { ok: true, value: signInProfile });
   // The window closed itself once the code arrived.
   await driver.wait(async () => (await driver.getAllWindowHandles()).length === 1, 20000, "sign-in window stayed open");
   // The code came from the redirect's target address (the window may close before loading it).

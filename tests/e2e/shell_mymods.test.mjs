@@ -13,7 +13,7 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 
-import { appBinary, makeHome, readLines, repoRoot, screenshot, setDialogAnswer, startApp, startFake, webdriver, signInSettings } from "./harness.mjs";
+import { appBinary, makeHome, readLines, repoRoot, screenshot, setDialogAnswer, startApp, startFake, webdriver, signInProfile as PROFILE, signInRoutes, signInSettings } from "./harness.mjs";
 
 const { By, Key, until } = webdriver;
 
@@ -36,7 +36,6 @@ const ADDED_MOD = "appleskin-fabric-3.0.6+mc1.21.4.jar";
 const PRESET_FILES = ["fabric-api.jar", "velmorinth-v1.jar", "velmorinth-nativ-core.so", "libnative-velmorinth.so"];
 
 const CODE = "M.C5_e2e";
-const PROFILE = { username: "Steve", uuid: "069a79f444e94726a5befca90e38aaf5", access_token: "mc-e2e-4" };
 
 let app;
 let fake;
@@ -178,11 +177,7 @@ before(async () => {
       body: "",
     }),
     "GET /oauth20_desktop.srf": () => ({ status: 200, headers: { "content-type": "text/html" }, body: "<html><body></body></html>" }),
-    "POST /oauth20_token.srf": { token_type: "bearer", access_token: "ms-e2e-1", refresh_token: "r" },
-    "POST /user/authenticate": { Token: "xbl-e2e-2", DisplayClaims: { xui: [{ uhs: "uhs-e2e" }] } },
-    "POST /xsts/authorize": { Token: "xsts-e2e-3", DisplayClaims: { xui: [{ uhs: "uhs-e2e" }] } },
-    "POST /authentication/login_with_xbox": { access_token: PROFILE.access_token, token_type: "Bearer" },
-    "GET /minecraft/profile": { id: PROFILE.uuid, name: PROFILE.username, skins: [] },
+    ...signInRoutes,
   });
 
   const binary = copyApp();

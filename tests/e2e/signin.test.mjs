@@ -5,10 +5,9 @@ import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
 
-import { invoke, startApp, startFake, signInSettings } from "./harness.mjs";
+import { invoke, startApp, startFake, signInProfile as PROFILE, signInRoutes, signInSettings } from "./harness.mjs";
 
 const CODE = "M.C5_e2e%21";
-const PROFILE = { username: "Steve", uuid: "069a79f444e94726a5befca90e38aaf5", access_token: "mc-e2e-4" };
 
 let app;
 let fake;
@@ -23,11 +22,7 @@ before(async () => {
         ? { status: 302, headers: { location: `${fake.base}/oauth20_desktop.srf?code=${CODE}&lc=1033` }, body: "" }
         : { status: 200, headers: { "content-type": "text/html" }, body: "<html><head><title>Sign in</title></head><body><h1>Sign in</h1></body></html>" },
     "GET /oauth20_desktop.srf": () => ({ status: 200, headers: { "content-type": "text/html" }, body: "<html><body></body></html>" }),
-    "POST /oauth20_token.srf": { token_type: "bearer", access_token: "ms-e2e-1", refresh_token: "r" },
-    "POST /user/authenticate": { Token: "xbl-e2e-2", DisplayClaims: { xui: [{ uhs: "uhs-e2e" }] } },
-    "POST /xsts/authorize": { Token: "xsts-e2e-3", DisplayClaims: { xui: [{ uhs: "uhs-e2e" }] } },
-    "POST /authentication/login_with_xbox": { access_token: PROFILE.access_token, token_type: "Bearer" },
-    "GET /minecraft/profile": { id: PROFILE.uuid, name: PROFILE.username, skins: [] },
+    ...signInRoutes,
   });
   app = await startApp({
     name: "signin",
