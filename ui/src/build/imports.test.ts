@@ -31,7 +31,7 @@ function crosses(from: string | null, to: string | null): boolean {
   return to === "shell" || to !== from;
 }
 
-/** Every import that goes from one view into another, or downwards against the layers. */
+/** Every import from one view into another, or from a lower layer into a higher one. */
 function crossingImports(files: Map<string, string>): string[] {
   const found: string[] = [];
   for (const [file, text] of files) {
