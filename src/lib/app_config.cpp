@@ -50,7 +50,8 @@ ContentSecurityPolicy build_content_security_policy(const Settings& settings) {
       {"default-src", {"'self'"}},
       {"img-src", {"'self'", url::web_origin(settings.modrinth_cdn_origin), "data:"}},
       {"style-src", {"'self'", "'unsafe-inline'"}},
-      {"connect-src", {"'self'", url::web_origin(settings.marketplace_root), url::web_origin(settings.modrinth_api_root)}},
+      {"connect-src",
+       {"'self'", url::web_origin(settings.marketplace_root), url::web_origin(settings.modrinth_api_root)}},
       {"font-src", {"'self'"}},
   }};
 }

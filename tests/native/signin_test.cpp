@@ -253,7 +253,8 @@ TEST(LoginNavigation, SendsAtMostOneCode) {
   EXPECT_FALSE(slot.sender.has_value());
   EXPECT_TRUE(vm::on_login_navigation("https://h/oauth20_desktop.srf?code=second", slot));
   std::string code;
-  EXPECT_EQ(channel.receiver.wait_until(std::chrono::steady_clock::now(), code), vm::oneshot::Receiver::Outcome::Received);
+  EXPECT_EQ(channel.receiver.wait_until(std::chrono::steady_clock::now(), code),
+            vm::oneshot::Receiver::Outcome::Received);
   EXPECT_EQ(code, "first");
 }
 
