@@ -169,11 +169,6 @@ ObjectReader& ObjectReader::read(std::string_view key, std::optional<std::int64_
   return read(key, out, as_i64);
 }
 
-Status ObjectReader::status() const {
-  if (error_) return fail(*error_);
-  return {};
-}
-
 std::string dump_for_page(const OJson& value) { return value.dump(-1, ' ', false, OJson::error_handler_t::replace); }
 std::string dump_for_page(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
 

@@ -49,10 +49,12 @@ Result<std::int64_t> as_i64(const Json& value);
 // Reads a sequence element by element with `read_element` (a `Result<T>(const Json&)`). Fails with
 // "invalid type: <...>, expected a sequence" or with the first failing element's message as it is.
 template <class ElementReader>
-auto read_array(const Json& value, ElementReader read_element)
-    -> Result<std::vector<typename std::invoke_result_t<ElementReader&, const Json&>::value_type>> {
+using ElementOf = typename std::invoke_result_t<ElementReader&, const Json&>::value_type;
+
+template <class ElementReader>
+Result<std::vector<ElementOf<ElementReader>>> read_array(const Json& value, ElementReader read_element) {
   if (!value.is_array()) return fail(invalid_type(value, "a sequence"));
-  std::vector<typename std::invoke_result_t<ElementReader&, const Json&>::value_type> out;
+  std::vector<ElementOf<ElementReader>> out;
   out.reserve(value.size());
   for (const Json& item : value) {
     auto one = read_element(item);
@@ -62,8 +64,8 @@ auto read_array(const Json& value, ElementReader read_element)
   return out;
 }
 
-// Binds the fields of one JSON object that stands for the record `record_name` (e.g. "struct
-// VersionJson"); keys it is not asked for are ignored. A record reads as one chain:
+// Binds the fields of one JSON object that stands for the record `record_name`
+// (e.g. "struct VersionJson"); keys it is not asked for are ignored. A record reads as one chain:
 //   json::ObjectReader r(value, "struct LibraryRule");
 //   r.read("action", out.action).read("os", out.os, read_os);
 //   return r.finish(std::move(out));
@@ -108,7 +110,6 @@ class ObjectReader {
     return *this;
   }
 
-  Status status() const;
   // `record` when every read so far succeeded, else the first failure.
   template <class T>
   Result<T> finish(T record) const {
@@ -118,8 +119,10 @@ class ObjectReader {
 
  private:
   const Json* find(std::string_view key) const;
-  const Json* required(std::string_view key);  // nullptr after a failure, or when absent (recorded)
-  const Json* present(std::string_view key) const;  // nullptr after a failure, or when absent or null
+  // Both give nullptr once a read has failed. An absent key is a failure for `required`; absent
+  // and null keys are simply not `present`.
+  const Json* required(std::string_view key);
+  const Json* present(std::string_view key) const;
 
   template <class Out, class Reader>
   ObjectReader& required_value(std::string_view key, Out& out, Reader read_value) {
