@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "shell/core/url.hpp"
+
 namespace vm {
 
 std::string Version::text() const {
@@ -43,25 +45,13 @@ std::string ContentSecurityPolicy::header_value() const {
   return out;
 }
 
-std::string web_origin(const std::string& address) {
-  auto scheme_end = address.find("://");
-  if (scheme_end == std::string::npos || scheme_end == 0) return "";
-  auto host_start = scheme_end + 3;
-  auto host_end = address.find_first_of("/?#", host_start);
-  if (host_end == std::string::npos) host_end = address.size();
-  if (host_end == host_start) return "";
-  std::string origin = address.substr(0, host_end);
-  std::transform(origin.begin(), origin.begin() + static_cast<long>(scheme_end), origin.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return origin;
-}
-
 ContentSecurityPolicy build_content_security_policy(const Settings& settings) {
   return ContentSecurityPolicy{{
       {"default-src", {"'self'"}},
-      {"img-src", {"'self'", web_origin(settings.modrinth_cdn_origin), "data:"}},
+      {"img-src", {"'self'", url::web_origin(settings.modrinth_cdn_origin), "data:"}},
       {"style-src", {"'self'", "'unsafe-inline'"}},
-      {"connect-src", {"'self'", web_origin(settings.marketplace_root), web_origin(settings.modrinth_api_root)}},
+      {"connect-src",
+       {"'self'", url::web_origin(settings.marketplace_root), url::web_origin(settings.modrinth_api_root)}},
       {"font-src", {"'self'"}},
   }};
 }

@@ -117,9 +117,6 @@ struct AppContext {
   PermissionSet permissions;
 };
 
-// The web origin ("https://host[:port]") of an address; empty when it has none.
-std::string web_origin(const std::string& address);
-
 // Builds the whole configuration. Fails when the embedded page has no entry document.
 Result<AppContext> build_app_context(const Settings& settings, std::span<const EmbeddedAsset> assets);
 

@@ -59,7 +59,6 @@ void to_json(json::OJson& out, const ModrinthVersion& v);
 void to_json(json::OJson& out, const MarketplaceMod& m);
 
 // Strict readers: a missing key or a value of another type fails; other keys are ignored.
-Result<std::vector<std::string>> read_string_list(const json::Json& value);
 Result<ModrinthVersionFile> read_modrinth_version_file(const json::Json& value);
 Result<ModrinthVersion> read_modrinth_version(const json::Json& value);
 // `download_count` must be a whole number from 0 to 4294967295; `thumbnail_url` may be missing or null.

@@ -13,6 +13,7 @@
 
 #include "commands/oauth/microsoft_login.hpp"
 #include "shell/core/fs.hpp"
+#include "shell/core/url.hpp"
 #include "support/support.hpp"
 
 namespace {
@@ -221,14 +222,14 @@ TEST(ExtractCode, FindsTheCodeAsWritten) {
 
 // What one navigation hands over through a fresh channel.
 std::optional<std::string> handed_over(const std::string& address) {
-  vm::CodeChannel channel = vm::make_code_channel();
+  vm::oneshot::Channel channel = vm::oneshot::make_channel();
   vm::CodeSenderSlot slot;
   slot.sender.emplace(std::move(channel.sender));
   EXPECT_TRUE(vm::on_login_navigation(address, slot)) << "navigation must be allowed: " << address;
   std::string code;
   auto outcome = channel.receiver.wait_until(std::chrono::steady_clock::now(), code);
-  if (outcome == vm::CodeReceiver::Outcome::Received) return code;
-  EXPECT_EQ(outcome, vm::CodeReceiver::Outcome::TimedOut) << address;
+  if (outcome == vm::oneshot::Receiver::Outcome::Received) return code;
+  EXPECT_EQ(outcome, vm::oneshot::Receiver::Outcome::TimedOut) << address;
   return std::nullopt;
 }
 
@@ -245,29 +246,30 @@ TEST(LoginNavigation, HandsOverOnlyRedirectsToTheDesktopPage) {
 }
 
 TEST(LoginNavigation, SendsAtMostOneCode) {
-  vm::CodeChannel channel = vm::make_code_channel();
+  vm::oneshot::Channel channel = vm::oneshot::make_channel();
   vm::CodeSenderSlot slot;
   slot.sender.emplace(std::move(channel.sender));
   EXPECT_TRUE(vm::on_login_navigation("https://h/oauth20_desktop.srf?code=first", slot));
   EXPECT_FALSE(slot.sender.has_value());
   EXPECT_TRUE(vm::on_login_navigation("https://h/oauth20_desktop.srf?code=second", slot));
   std::string code;
-  EXPECT_EQ(channel.receiver.wait_until(std::chrono::steady_clock::now(), code), vm::CodeReceiver::Outcome::Received);
+  EXPECT_EQ(channel.receiver.wait_until(std::chrono::steady_clock::now(), code),
+            vm::oneshot::Receiver::Outcome::Received);
   EXPECT_EQ(code, "first");
 }
 
 TEST(CodeChannel, DroppedSenderClosesAndLateSendIsIgnored) {
   {
-    vm::CodeChannel channel = vm::make_code_channel();
-    { vm::CodeSender gone = std::move(channel.sender); }
+    vm::oneshot::Channel channel = vm::oneshot::make_channel();
+    { vm::oneshot::Sender gone = std::move(channel.sender); }
     std::string code;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    EXPECT_EQ(channel.receiver.wait_until(deadline, code), vm::CodeReceiver::Outcome::Closed);
+    EXPECT_EQ(channel.receiver.wait_until(deadline, code), vm::oneshot::Receiver::Outcome::Closed);
   }
   {
     vm::CodeSenderSlot slot;
     {
-      vm::CodeChannel channel = vm::make_code_channel();
+      vm::oneshot::Channel channel = vm::oneshot::make_channel();
       slot.sender.emplace(std::move(channel.sender));
     }  // the waiter gave up
     EXPECT_TRUE(vm::on_login_navigation("https://h/oauth20_desktop.srf?code=late", slot));
@@ -282,7 +284,7 @@ TEST(AuthorizeAddress, ParsedAsAWebAddress) {
   EXPECT_EQ(vm::build_authorize_url(s),
             "https://auth.example/oauth20_authorize.srf?client_id=00000000402b5328&response_type=code"
             "&redirect_uri=https%3A%2F%2Fauth.example%2Foauth20_desktop.srf&scope=XboxLive.signin offline_access");
-  EXPECT_EQ(vm::parse_web_url(vm::build_authorize_url(s)).value(),
+  EXPECT_EQ(vm::url::parse_web_url(vm::build_authorize_url(s)).value(),
             "https://auth.example/oauth20_authorize.srf?client_id=00000000402b5328&response_type=code"
             "&redirect_uri=https%3A%2F%2Fauth.example%2Foauth20_desktop.srf&scope=XboxLive.signin%20offline_access");
 
@@ -291,9 +293,9 @@ TEST(AuthorizeAddress, ParsedAsAWebAddress) {
       {"http://127.0.0.1:8080", "http://127.0.0.1:8080/"},
       {"  http://h/p\\q  ", "http://h/p/q"},
   };
-  for (auto [in, out] : good) EXPECT_EQ(vm::parse_web_url(in).value_or("<invalid>"), out) << in;
+  for (auto [in, out] : good) EXPECT_EQ(vm::url::parse_web_url(in).value_or("<invalid>"), out) << in;
   for (const char* bad : {"", "no scheme here", "https://", "https://:443/x", "http://exa mple/", "http://h:99999/", "1http://h/"})
-    EXPECT_FALSE(vm::parse_web_url(bad).has_value()) << bad;
+    EXPECT_FALSE(vm::url::parse_web_url(bad).has_value()) << bad;
 }
 
 // ---------------------------------------------------------------------------------------------

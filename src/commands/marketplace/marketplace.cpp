@@ -37,18 +37,10 @@ Result<json::Json> parse_value(std::string_view body) {
 Result<std::vector<MarketplaceMod>> read_mods_response(std::string_view body) {
   auto parsed = json::parse_strict(body);
   if (!parsed) return fail(parsed.error());
-  auto response = json::ObjectReader::open(*parsed, "struct ModsResponse");
-  if (!response) return fail(response.error());
-  auto mods_value = response->required("mods");
-  if (!mods_value) return fail(mods_value.error());
-  if (!(*mods_value)->is_array()) return fail(json::invalid_type(**mods_value, "a sequence"));
   std::vector<MarketplaceMod> mods;
-  for (const json::Json& item : **mods_value) {
-    auto mod = read_marketplace_mod(item);
-    if (!mod) return fail(mod.error());
-    mods.push_back(std::move(*mod));
-  }
-  return mods;
+  json::ObjectReader r(*parsed, "struct ModsResponse");
+  r.read_list("mods", mods, read_marketplace_mod);
+  return r.finish(std::move(mods));
 }
 
 std::string sorted_json_body(const json::Json& object) {

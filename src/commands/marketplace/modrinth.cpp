@@ -39,57 +39,36 @@ std::string error_body_text(const HttpResponse& response) {
   return response.body_read ? lossy_utf8(response.body) : std::string("Unknown error");
 }
 
+namespace {
+
 // {"hits": [{"project_id": "AANobbMI", "slug": "sodium", "title": "Sodium", "description": "...",
 //   "author": "jellysquid3", "downloads": 60170812, "icon_url": "https://cdn.modrinth.com/...",
 //   "categories": ["fabric", "optimization"], "versions": [...], "follows": 1}],
 //  "offset": 0, "limit": 20, "total_hits": 1234}
+Result<ModrinthHit> read_hit(const json::Json& value) {
+  ModrinthHit hit;
+  json::ObjectReader r(value, "struct ModrinthHit");
+  r.read("project_id", hit.project_id).read("slug", hit.slug).read("title", hit.title);
+  r.read("description", hit.description).read("author", hit.author).read("downloads", hit.downloads);
+  r.read("icon_url", hit.icon_url).read("categories", hit.categories);
+  return r.finish(std::move(hit));
+}
+
+}  // namespace
+
 Result<std::vector<ModrinthHit>> read_search_response(std::string_view body) {
   auto parsed = json::parse_strict(body);
   if (!parsed) return fail(parsed.error());
-  auto response = json::ObjectReader::open(*parsed, "struct ModrinthSearchResponse");
-  if (!response) return fail(response.error());
-  auto hits_value = response->required("hits");
-  if (!hits_value) return fail(hits_value.error());
-  if (!(*hits_value)->is_array()) return fail(json::invalid_type(**hits_value, "a sequence"));
   std::vector<ModrinthHit> hits;
-  for (const json::Json& item : **hits_value) {
-    auto r = json::ObjectReader::open(item, "struct ModrinthHit");
-    if (!r) return fail(r.error());
-    ModrinthHit hit;
-    for (auto [key, field] : {std::pair{"project_id", &hit.project_id}, std::pair{"slug", &hit.slug},
-                              std::pair{"title", &hit.title}, std::pair{"description", &hit.description},
-                              std::pair{"author", &hit.author}}) {
-      auto text = r->string(key);
-      if (!text) return fail(text.error());
-      *field = std::move(*text);
-    }
-    auto downloads = r->i64("downloads");
-    if (!downloads) return fail(downloads.error());
-    hit.downloads = *downloads;
-    auto icon = r->opt_string("icon_url");
-    if (!icon) return fail(icon.error());
-    hit.icon_url = std::move(*icon);
-    auto categories_value = r->required("categories");
-    if (!categories_value) return fail(categories_value.error());
-    auto categories = read_string_list(**categories_value);
-    if (!categories) return fail(categories.error());
-    hit.categories = std::move(*categories);
-    hits.push_back(std::move(hit));
-  }
-  return hits;
+  json::ObjectReader r(*parsed, "struct ModrinthSearchResponse");
+  r.read_list("hits", hits, read_hit);
+  return r.finish(std::move(hits));
 }
 
 Result<std::vector<ModrinthVersion>> read_version_list(std::string_view body) {
   auto parsed = json::parse_strict(body);
   if (!parsed) return fail(parsed.error());
-  if (!parsed->is_array()) return fail(json::invalid_type(*parsed, "a sequence"));
-  std::vector<ModrinthVersion> versions;
-  for (const json::Json& item : *parsed) {
-    auto version = read_modrinth_version(item);
-    if (!version) return fail(version.error());
-    versions.push_back(std::move(*version));
-  }
-  return versions;
+  return json::read_array(*parsed, read_modrinth_version);
 }
 
 std::string mod_type_from_categories(const std::vector<std::string>& categories) {

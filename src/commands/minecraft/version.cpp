@@ -16,101 +16,54 @@ namespace {
 using json::Json;
 using json::ObjectReader;
 
-// A key that is absent or null counts as absent.
-const Json* optional_value(const ObjectReader& r, std::string_view key) {
-  const Json* v = r.find(key);
-  return v && !v->is_null() ? v : nullptr;
-}
-
-template <class T, class ReadOne>
-Result<std::vector<T>> read_sequence(const Json& value, ReadOne read_one) {
-  if (!value.is_array()) return fail(json::invalid_type(value, "a sequence"));
-  std::vector<T> out;
-  out.reserve(value.size());
-  for (const Json& item : value) {
-    auto one = read_one(item);
-    if (!one) return fail(one.error());
-    out.push_back(std::move(*one));
-  }
-  return out;
-}
-
 // Sample: {"path": "org/ow2/asm/asm/9.6/asm-9.6.jar", "sha1": "...", "size": 123, "url": "..."}
 Result<LibraryArtifact> read_artifact(const Json& value) {
-  auto r = ObjectReader::open(value, "struct LibraryArtifact");
-  if (!r) return fail(r.error());
-  auto path = r->string("path");
-  if (!path) return fail(path.error());
-  return LibraryArtifact{std::move(*path)};
+  LibraryArtifact out;
+  ObjectReader r(value, "struct LibraryArtifact");
+  r.read("path", out.path);
+  return r.finish(std::move(out));
 }
 
 // Sample: {"artifact": {...}, "classifiers": {...}}
 Result<LibraryDownload> read_download(const Json& value) {
-  auto r = ObjectReader::open(value, "struct LibraryDownload");
-  if (!r) return fail(r.error());
   LibraryDownload out;
-  if (const Json* a = optional_value(*r, "artifact")) {
-    auto artifact = read_artifact(*a);
-    if (!artifact) return fail(artifact.error());
-    out.artifact = std::move(*artifact);
-  }
-  return out;
+  ObjectReader r(value, "struct LibraryDownload");
+  r.read("artifact", out.artifact, read_artifact);
+  return r.finish(std::move(out));
 }
 
 // Sample: {"name": "osx", "version": "^10\\.5\\.\\d$"}
 Result<LibraryOs> read_os(const Json& value) {
-  auto r = ObjectReader::open(value, "struct LibraryOs");
-  if (!r) return fail(r.error());
-  auto name = r->opt_string("name");
-  if (!name) return fail(name.error());
-  return LibraryOs{std::move(*name)};
+  LibraryOs out;
+  ObjectReader r(value, "struct LibraryOs");
+  r.read("name", out.name);
+  return r.finish(std::move(out));
 }
 
 // Sample: {"action": "allow", "os": {"name": "linux"}}
 Result<LibraryRule> read_rule(const Json& value) {
-  auto r = ObjectReader::open(value, "struct LibraryRule");
-  if (!r) return fail(r.error());
   LibraryRule out;
-  auto action = r->string("action");
-  if (!action) return fail(action.error());
-  out.action = std::move(*action);
-  if (const Json* o = optional_value(*r, "os")) {
-    auto os = read_os(*o);
-    if (!os) return fail(os.error());
-    out.os = std::move(*os);
-  }
-  return out;
+  ObjectReader r(value, "struct LibraryRule");
+  r.read("action", out.action).read("os", out.os, read_os);
+  return r.finish(std::move(out));
 }
 
 // Sample: {"name": "org.lwjgl:lwjgl:3.3.3:natives-linux", "downloads": {...}, "rules": [...]}
 // or, as the Fabric installer writes them: {"name": "net.fabricmc:intermediary:1.21.4", "url": "..."}
 Result<Library> read_library(const Json& value) {
-  auto r = ObjectReader::open(value, "struct Library");
-  if (!r) return fail(r.error());
   Library out;
-  auto name = r->string("name");
-  if (!name) return fail(name.error());
-  out.name = std::move(*name);
-  if (const Json* d = optional_value(*r, "downloads")) {
-    auto downloads = read_download(*d);
-    if (!downloads) return fail(downloads.error());
-    out.downloads = std::move(*downloads);
-  }
-  if (const Json* rs = optional_value(*r, "rules")) {
-    auto rules = read_sequence<LibraryRule>(*rs, read_rule);
-    if (!rules) return fail(rules.error());
-    out.rules = std::move(*rules);
-  }
-  return out;  // "natives" may hold anything and is not used
+  ObjectReader r(value, "struct Library");
+  r.read("name", out.name).read("downloads", out.downloads, read_download);
+  r.read_list_or_empty("rules", out.rules, read_rule);
+  return r.finish(std::move(out));  // "natives" may hold anything and is not used
 }
 
 // Sample: {"id": "19", "sha1": "...", "size": 123, "totalSize": 456, "url": "..."}
 Result<AssetIndexInfo> read_asset_index(const Json& value) {
-  auto r = ObjectReader::open(value, "struct AssetIndexInfo");
-  if (!r) return fail(r.error());
-  auto id = r->string("id");
-  if (!id) return fail(id.error());
-  return AssetIndexInfo{std::move(*id)};
+  AssetIndexInfo out;
+  ObjectReader r(value, "struct AssetIndexInfo");
+  r.read("id", out.id);
+  return r.finish(std::move(out));
 }
 
 // Newest-or-equal comparison of modification times, nanoseconds included.
@@ -125,26 +78,11 @@ bool not_before(const timespec& a, const timespec& b) {
 Result<VersionJson> parse_version_json(std::string_view text) {
   auto value = json::parse_strict(text);
   if (!value) return fail(value.error());
-  auto r = ObjectReader::open(*value, "struct VersionJson");
-  if (!r) return fail(r.error());
   VersionJson out;
-  auto main_class = r->string("mainClass");
-  if (!main_class) return fail(main_class.error());
-  out.main_class = std::move(*main_class);
-  auto inherits = r->opt_string("inheritsFrom");
-  if (!inherits) return fail(inherits.error());
-  out.inherits_from = std::move(*inherits);
-  if (const Json* libs = optional_value(*r, "libraries")) {
-    auto libraries = read_sequence<Library>(*libs, read_library);
-    if (!libraries) return fail(libraries.error());
-    out.libraries = std::move(*libraries);
-  }
-  if (const Json* a = optional_value(*r, "assetIndex")) {
-    auto asset = read_asset_index(*a);
-    if (!asset) return fail(asset.error());
-    out.asset_index = std::move(*asset);
-  }
-  return out;
+  ObjectReader r(*value, "struct VersionJson");
+  r.read("mainClass", out.main_class).read("inheritsFrom", out.inherits_from);
+  r.read_list_or_empty("libraries", out.libraries, read_library).read("assetIndex", out.asset_index, read_asset_index);
+  return r.finish(std::move(out));
 }
 
 bool library_applies_to_linux(const Library& library) {

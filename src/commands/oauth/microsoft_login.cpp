@@ -1,9 +1,5 @@
 #include "commands/oauth/microsoft_login.hpp"
 
-#include <algorithm>
-#include <cctype>
-
-#include "shell/core/json_read.hpp"
 #include "shell/core/url.hpp"
 #include "shell/core/utf8.hpp"
 
@@ -11,47 +7,10 @@ namespace vm {
 
 // ---- Code hand-over ----
 
-CodeSender::~CodeSender() {
-  if (!state_) return;
-  {
-    std::lock_guard<std::mutex> lock(state_->mutex);
-    state_->sender_gone = true;
-  }
-  state_->changed.notify_all();
-}
-
-void CodeSender::send(std::string code) && {
-  auto state = std::move(state_);
-  if (!state) return;
-  {
-    std::lock_guard<std::mutex> lock(state->mutex);
-    if (!state->receiver_gone) state->value = std::move(code);
-    state->sender_gone = true;
-  }
-  state->changed.notify_all();
-}
-
-CodeReceiver::~CodeReceiver() {
-  if (!state_) return;
-  std::lock_guard<std::mutex> lock(state_->mutex);
-  state_->receiver_gone = true;
-  state_->value.reset();
-}
-
-CodeReceiver::Outcome CodeReceiver::wait_until(std::chrono::steady_clock::time_point deadline, std::string& code) {
-  std::unique_lock<std::mutex> lock(state_->mutex);
-  bool ready = state_->changed.wait_until(lock, deadline, [&] { return state_->value || state_->sender_gone; });
-  if (state_->value) {
-    code = std::move(*state_->value);
-    state_->value.reset();
-    return Outcome::Received;
-  }
-  return ready ? Outcome::Closed : Outcome::TimedOut;
-}
-
-CodeChannel make_code_channel() {
-  auto state = std::make_shared<oneshot::State>();
-  return CodeChannel{CodeSender(state), CodeReceiver(state)};
+std::string build_authorize_url(const Settings& s) {
+  return s.ms_authorize_endpoint + "?client_id=" + s.ms_client_id +
+         "&response_type=code&redirect_uri=" + url::encode(s.ms_redirect_uri) +
+         "&scope=XboxLive.signin offline_access";
 }
 
 std::optional<std::string> extract_code_from_redirect(std::string_view address) {
@@ -67,7 +26,7 @@ bool on_login_navigation(const std::string& address, CodeSenderSlot& slot) {
     if (auto code = extract_code_from_redirect(address)) {
       std::lock_guard<std::mutex> lock(slot.mutex);
       if (slot.sender) {
-        CodeSender sender = std::move(*slot.sender);
+        oneshot::Sender sender = std::move(*slot.sender);
         slot.sender.reset();
         std::move(sender).send(std::move(*code));
       }
@@ -77,221 +36,7 @@ bool on_login_navigation(const std::string& address, CodeSenderSlot& slot) {
   return true;
 }
 
-// ---- Addresses ----
-
-std::string build_authorize_url(const Settings& s) {
-  return s.ms_authorize_endpoint + "?client_id=" + s.ms_client_id +
-         "&response_type=code&redirect_uri=" + url::encode(s.ms_redirect_uri) +
-         "&scope=XboxLive.signin offline_access";
-}
-
-namespace {
-
-const char kHex[] = "0123456789ABCDEF";
-
-// Percent-encodes controls, non-ASCII bytes and the characters of `extra`.
-std::string encode_set(std::string_view text, std::string_view extra) {
-  std::string out;
-  for (unsigned char c : text) {
-    if (c <= 0x20 || c >= 0x7F || extra.find(static_cast<char>(c)) != std::string_view::npos) {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
-}
-
-int default_port(std::string_view scheme) {
-  if (scheme == "http" || scheme == "ws") return 80;
-  if (scheme == "https" || scheme == "wss") return 443;
-  if (scheme == "ftp") return 21;
-  return -1;
-}
-
-bool is_special(std::string_view scheme) { return default_port(scheme) != -1 || scheme == "file"; }
-
-std::string lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
-}  // namespace
-
-Result<std::string> parse_web_url(std::string_view input) {
-  // Leading and trailing controls and spaces are dropped; tabs and line breaks anywhere.
-  while (!input.empty() && static_cast<unsigned char>(input.front()) <= 0x20) input.remove_prefix(1);
-  while (!input.empty() && static_cast<unsigned char>(input.back()) <= 0x20) input.remove_suffix(1);
-  std::string text;
-  for (char c : input)
-    if (c != '\t' && c != '\n' && c != '\r') text += c;
-
-  std::string scheme = url::scheme(text);
-  if (scheme.empty()) return fail("relative URL without a base");
-  std::string_view rest = std::string_view(text).substr(scheme.size() + 1);
-  if (!is_special(scheme)) return scheme + ":" + encode_set(rest, "\"<>`");
-
-  while (!rest.empty() && (rest.front() == '/' || rest.front() == '\\')) rest.remove_prefix(1);
-  size_t end = rest.find_first_of("/\\?#");
-  std::string_view authority = rest.substr(0, end);
-  std::string_view tail = end == std::string_view::npos ? std::string_view() : rest.substr(end);
-
-  std::string userinfo;
-  if (size_t at = authority.rfind('@'); at != std::string_view::npos) {
-    userinfo = encode_set(authority.substr(0, at), "\"#<>?`{}/;=@[\\]^|") + "@";
-    authority.remove_prefix(at + 1);
-  }
-  std::string_view host = authority;
-  std::string port;
-  if (size_t colon = authority.rfind(':');
-      colon != std::string_view::npos && authority.find(']', colon) == std::string_view::npos) {
-    host = authority.substr(0, colon);
-    std::string_view digits = authority.substr(colon + 1);
-    if (!std::all_of(digits.begin(), digits.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
-      return fail("invalid port number");
-    if (!digits.empty()) {
-      size_t first = digits.find_first_not_of('0');
-      std::string value = first == std::string_view::npos ? "0" : std::string(digits.substr(first));
-      if (value.size() > 5 || std::stoi(value) > 65535) return fail("invalid port number");
-      if (std::stoi(value) != default_port(scheme)) port = ":" + value;
-    }
-  }
-  if (host.empty() && scheme != "file") return fail("empty host");
-  for (unsigned char c : host)
-    if (c <= 0x20 || c == 0x7F || std::string_view("#%/:<>?@\\^|").find(static_cast<char>(c)) != std::string_view::npos)
-      if (!(c == ':' && host.front() == '[')) return fail("invalid domain character");
-
-  size_t query_at = tail.find('?');
-  size_t fragment_at = tail.find('#');
-  if (query_at != std::string_view::npos && fragment_at != std::string_view::npos && query_at > fragment_at)
-    query_at = std::string_view::npos;
-  std::string_view path = tail.substr(0, std::min(query_at, fragment_at));
-  std::string out = scheme + "://" + userinfo + lower(host) + port;
-  std::string path_text(path);
-  std::replace(path_text.begin(), path_text.end(), '\\', '/');
-  out += path_text.empty() ? "/" : encode_set(path_text, "\"<>`{}");
-  if (query_at != std::string_view::npos) {
-    std::string_view query = tail.substr(query_at, fragment_at == std::string_view::npos ? std::string_view::npos : fragment_at - query_at);
-    out += "?" + encode_set(query.substr(1), "\"<>'");
-  }
-  if (fragment_at != std::string_view::npos) out += "#" + encode_set(tail.substr(fragment_at + 1), "\"<>`");
-  return out;
-}
-
-// ---- Wire records ----
-
-void to_json(json::OJson& out, const XblProperties& r) {
-  out = json::OJson::object();
-  out["AuthMethod"] = r.auth_method;
-  out["SiteName"] = r.site_name;
-  out["RpsTicket"] = r.rps_ticket;
-}
-
-void to_json(json::OJson& out, const XblAuthRequest& r) {
-  out = json::OJson::object();
-  out["Properties"] = r.properties;
-  out["RelyingParty"] = r.relying_party;
-  out["TokenType"] = r.token_type;
-}
-
-void to_json(json::OJson& out, const XstsProperties& r) {
-  out = json::OJson::object();
-  out["SandboxId"] = r.sandbox_id;
-  out["UserTokens"] = r.user_tokens;
-}
-
-void to_json(json::OJson& out, const XstsAuthRequest& r) {
-  out = json::OJson::object();
-  out["Properties"] = r.properties;
-  out["RelyingParty"] = r.relying_party;
-  out["TokenType"] = r.token_type;
-}
-
-void to_json(json::OJson& out, const McLoginRequest& r) {
-  out = json::OJson::object();
-  out["identityToken"] = r.identity_token;
-}
-
-namespace {
-
-// Reads one string field of a record held in `body`.
-Result<std::string> read_string_field(std::string_view body, std::string_view record, std::string_view key) {
-  auto value = json::parse_strict(body);
-  if (!value) return fail(value.error());
-  auto reader = json::ObjectReader::open(*value, record);
-  if (!reader) return fail(reader.error());
-  return reader->string(key);
-}
-
-}  // namespace
-
-// {"token_type":"bearer","expires_in":86400,"scope":"XboxLive.signin","access_token":"EwA...","user_id":"..."}
-Result<std::string> read_ms_token_response(std::string_view body) {
-  return read_string_field(body, "struct MsTokenResponse", "access_token");
-}
-
-// {"IssueInstant":"...","NotAfter":"...","Token":"eyJ...","DisplayClaims":{"xui":[{"uhs":"..."}]}}
-Result<std::string> read_xbl_auth_response(std::string_view body) {
-  return read_string_field(body, "struct XblAuthResponse", "Token");
-}
-
-// Success: {"IssueInstant":"...","Token":"eyJ...","DisplayClaims":{"xui":[{"uhs":"1234567890"}]}}
-// Refusal: {"Identity":"0","XErr":2148916233,"Message":"","Redirect":"..."} (with a Token here)
-Result<XstsAuthResponse> read_xsts_auth_response(std::string_view body) {
-  auto value = json::parse_strict(body);
-  if (!value) return fail(value.error());
-  auto reader = json::ObjectReader::open(*value, "struct XstsAuthResponse");
-  if (!reader) return fail(reader.error());
-  XstsAuthResponse out;
-  auto token = reader->string("Token");
-  if (!token) return fail(token.error());
-  out.token = std::move(*token);
-
-  if (const json::Json* claims = reader->find("DisplayClaims"); claims && !claims->is_null()) {
-    auto claims_reader = json::ObjectReader::open(*claims, "struct XstsDisplayClaims");
-    if (!claims_reader) return fail(claims_reader.error());
-    auto xui = claims_reader->required("xui");
-    if (!xui) return fail(xui.error());
-    if (!(*xui)->is_array()) return fail(json::invalid_type(**xui, "a sequence"));
-    XstsDisplayClaims display;
-    for (const json::Json& element : **xui) {
-      auto claim = json::ObjectReader::open(element, "struct XuiClaim");
-      if (!claim) return fail(claim.error());
-      auto uhs = claim->string("uhs");
-      if (!uhs) return fail(uhs.error());
-      display.xui.push_back(XuiClaim{std::move(*uhs)});
-    }
-    out.display_claims = std::move(display);
-  }
-
-  if (const json::Json* xerr = reader->find("XErr"); xerr && !xerr->is_null()) {
-    auto number = json::as_i64(*xerr);
-    if (!number) return fail(number.error());
-    out.xerr = *number;
-  }
-  return out;
-}
-
-// {"username":"<uuid>","roles":[],"access_token":"eyJ...","token_type":"Bearer","expires_in":86400}
-Result<std::string> read_mc_login_response(std::string_view body) {
-  return read_string_field(body, "struct McLoginResponse", "access_token");
-}
-
-// {"id":"069a79f444e94726a5befca90e38aaf5","name":"Steve","skins":[...],"capes":[]}
-Result<McProfileResponse> read_mc_profile_response(std::string_view body) {
-  auto value = json::parse_strict(body);
-  if (!value) return fail(value.error());
-  auto reader = json::ObjectReader::open(*value, "struct McProfileResponse");
-  if (!reader) return fail(reader.error());
-  auto id = reader->string("id");
-  if (!id) return fail(id.error());
-  auto name = reader->string("name");
-  if (!name) return fail(name.error());
-  return McProfileResponse{std::move(*id), std::move(*name)};
-}
+// ---- The token chain ----
 
 std::string xsts_error_message(std::int64_t xerr, const Settings& settings) {
   struct Known {
@@ -311,8 +56,6 @@ std::string xsts_error_message(std::int64_t xerr, const Settings& settings) {
   }
   return "Unknown XSTS error";
 }
-
-// ---- The token chain ----
 
 namespace {
 
@@ -432,11 +175,11 @@ Result<MinecraftProfile> complete_sign_in(const HttpClient& http, const Settings
 
 Result<MinecraftProfile> microsoft_login(const Settings& settings, const HttpClient& http, AppHandle* app) {
   std::string address = build_authorize_url(settings);
-  CodeChannel channel = make_code_channel();
+  oneshot::Channel channel = oneshot::make_channel();
   auto slot = std::make_shared<CodeSenderSlot>();
   slot->sender.emplace(std::move(channel.sender));
 
-  auto parsed = parse_web_url(address);
+  auto parsed = url::parse_web_url(address);
   if (!parsed) return fail("Invalid auth URL");
   if (!app) return fail("Failed to create login window: no window system");
 
@@ -459,11 +202,11 @@ Result<MinecraftProfile> microsoft_login(const Settings& settings, const HttpCli
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(settings.login_timeout_seconds);
   std::string code;
   switch (channel.receiver.wait_until(deadline, code)) {
-    case CodeReceiver::Outcome::TimedOut:
+    case oneshot::Receiver::Outcome::TimedOut:
       return fail("Login timed out after 3 minutes");
-    case CodeReceiver::Outcome::Closed:
+    case oneshot::Receiver::Outcome::Closed:
       return fail("Failed to receive auth code");
-    case CodeReceiver::Outcome::Received:
+    case oneshot::Receiver::Outcome::Received:
       break;
   }
   app->close_window(kLoginWindowLabel);

@@ -20,19 +20,10 @@ void to_json(json::OJson& out, const MinecraftProfile& profile) {
 Result<MinecraftProfile> parse_profile(std::string_view text) {
   auto value = json::parse_strict(text);
   if (!value) return fail(value.error());
-  auto reader = json::ObjectReader::open(*value, "struct MinecraftProfile");
-  if (!reader) return fail(reader.error());
   MinecraftProfile profile;
-  auto username = reader->string("username");
-  if (!username) return fail(username.error());
-  auto uuid = reader->string("uuid");
-  if (!uuid) return fail(uuid.error());
-  auto token = reader->string("access_token");
-  if (!token) return fail(token.error());
-  profile.username = std::move(*username);
-  profile.uuid = std::move(*uuid);
-  profile.access_token = std::move(*token);
-  return profile;
+  json::ObjectReader r(*value, "struct MinecraftProfile");
+  r.read("username", profile.username).read("uuid", profile.uuid).read("access_token", profile.access_token);
+  return r.finish(std::move(profile));
 }
 
 std::string profile_file_text(const MinecraftProfile& profile) {

@@ -125,9 +125,8 @@ Result<std::uint32_t> as_u32(const Json& v) { return as_integer<std::uint32_t>(v
 Result<std::uint64_t> as_u64(const Json& v) { return as_integer<std::uint64_t>(v, "u64"); }
 Result<std::int64_t> as_i64(const Json& v) { return as_integer<std::int64_t>(v, "i64"); }
 
-Result<ObjectReader> ObjectReader::open(const Json& value, std::string_view record_name) {
-  if (!value.is_object()) return fail(invalid_type(value, record_name));
-  return ObjectReader(&value);
+ObjectReader::ObjectReader(const Json& value, std::string_view record_name) : value_(&value) {
+  if (!value.is_object()) error_ = invalid_type(value, record_name);
 }
 
 const Json* ObjectReader::find(std::string_view key) const {
@@ -135,48 +134,39 @@ const Json* ObjectReader::find(std::string_view key) const {
   return it == value_->end() ? nullptr : &*it;
 }
 
-Result<const Json*> ObjectReader::required(std::string_view key) const {
+const Json* ObjectReader::required(std::string_view key) {
+  if (error_) return nullptr;
   const Json* v = find(key);
-  if (!v) return fail("missing field `" + std::string(key) + "`");
+  if (!v) error_ = "missing field `" + std::string(key) + "`";
   return v;
 }
 
-Result<std::string> ObjectReader::string(std::string_view key) const {
-  auto v = required(key);
-  if (!v) return fail(v.error());
-  return as_string(**v);
-}
-
-Result<std::optional<std::string>> ObjectReader::opt_string(std::string_view key) const {
+const Json* ObjectReader::present(std::string_view key) const {
+  if (error_) return nullptr;
   const Json* v = find(key);
-  if (!v || v->is_null()) return std::optional<std::string>{};
-  auto s = as_string(*v);
-  if (!s) return fail(s.error());
-  return std::optional<std::string>(std::move(*s));
+  return v && !v->is_null() ? v : nullptr;
 }
 
-Result<bool> ObjectReader::boolean(std::string_view key) const {
-  auto v = required(key);
-  if (!v) return fail(v.error());
-  return as_bool(**v);
+ObjectReader& ObjectReader::read(std::string_view key, std::string& out) { return required_value(key, out, as_string); }
+
+ObjectReader& ObjectReader::read(std::string_view key, bool& out) { return required_value(key, out, as_bool); }
+
+ObjectReader& ObjectReader::read(std::string_view key, std::uint32_t& out) { return required_value(key, out, as_u32); }
+
+ObjectReader& ObjectReader::read(std::string_view key, std::uint64_t& out) { return required_value(key, out, as_u64); }
+
+ObjectReader& ObjectReader::read(std::string_view key, std::int64_t& out) { return required_value(key, out, as_i64); }
+
+ObjectReader& ObjectReader::read(std::string_view key, std::vector<std::string>& out) {
+  return read_list(key, out, as_string);
 }
 
-Result<std::uint32_t> ObjectReader::u32(std::string_view key) const {
-  auto v = required(key);
-  if (!v) return fail(v.error());
-  return as_u32(**v);
+ObjectReader& ObjectReader::read(std::string_view key, std::optional<std::string>& out) {
+  return read(key, out, as_string);
 }
 
-Result<std::uint64_t> ObjectReader::u64(std::string_view key) const {
-  auto v = required(key);
-  if (!v) return fail(v.error());
-  return as_u64(**v);
-}
-
-Result<std::int64_t> ObjectReader::i64(std::string_view key) const {
-  auto v = required(key);
-  if (!v) return fail(v.error());
-  return as_i64(**v);
+ObjectReader& ObjectReader::read(std::string_view key, std::optional<std::int64_t>& out) {
+  return read(key, out, as_i64);
 }
 
 std::string dump_for_page(const OJson& value) { return value.dump(-1, ' ', false, OJson::error_handler_t::replace); }

@@ -12,6 +12,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -44,28 +46,103 @@ Result<std::uint32_t> as_u32(const Json& value);
 Result<std::uint64_t> as_u64(const Json& value);
 Result<std::int64_t> as_i64(const Json& value);
 
-// Reads the fields of one JSON object that stands for the record `record_name`
-// (e.g. "struct VersionJson"); keys it is not asked for are ignored.
+// Reads a sequence element by element with `read_element` (a `Result<T>(const Json&)`). Fails with
+// "invalid type: <...>, expected a sequence" or with the first failing element's message as it is.
+template <class ElementReader>
+using ElementOf = typename std::invoke_result_t<ElementReader&, const Json&>::value_type;
+
+template <class ElementReader>
+Result<std::vector<ElementOf<ElementReader>>> read_array(const Json& value, ElementReader read_element) {
+  if (!value.is_array()) return fail(invalid_type(value, "a sequence"));
+  std::vector<ElementOf<ElementReader>> out;
+  out.reserve(value.size());
+  for (const Json& item : value) {
+    auto one = read_element(item);
+    if (!one) return fail(std::move(one.error()));
+    out.push_back(std::move(*one));
+  }
+  return out;
+}
+
+// Binds the fields of one JSON object that stands for the record `record_name`
+// (e.g. "struct VersionJson"); keys it is not asked for are ignored. A record reads as one chain:
+//   json::ObjectReader r(value, "struct LibraryRule");
+//   r.read("action", out.action).read("os", out.os, read_os);
+//   return r.finish(std::move(out));
+// The first failure is kept and every later read is skipped, so `finish` reports the message of the
+// first field that failed, as an early return would.
 class ObjectReader {
  public:
-  // Fails with "invalid type: <...>, expected struct X" when `value` is not an object.
-  static Result<ObjectReader> open(const Json& value, std::string_view record_name);
+  // Starts failed with "invalid type: <...>, expected struct X" when `value` is not an object.
+  ObjectReader(const Json& value, std::string_view record_name);
+  ObjectReader(const Json&&, std::string_view) = delete;  // the reader keeps a pointer to the value
 
-  const Json* find(std::string_view key) const;  // nullptr when absent
-  Result<const Json*> required(std::string_view key) const;  // "missing field `key`"
+  // Required fields: "missing field `key`" when absent, the value reader's message otherwise.
+  ObjectReader& read(std::string_view key, std::string& out);
+  ObjectReader& read(std::string_view key, bool& out);
+  ObjectReader& read(std::string_view key, std::uint32_t& out);
+  ObjectReader& read(std::string_view key, std::uint64_t& out);
+  ObjectReader& read(std::string_view key, std::int64_t& out);
+  ObjectReader& read(std::string_view key, std::vector<std::string>& out);
+  // Optional fields: absent or null gives none.
+  ObjectReader& read(std::string_view key, std::optional<std::string>& out);
+  ObjectReader& read(std::string_view key, std::optional<std::int64_t>& out);
 
-  Result<std::string> string(std::string_view key) const;
-  Result<std::optional<std::string>> opt_string(std::string_view key) const;  // absent or null: none
-  Result<bool> boolean(std::string_view key) const;
-  Result<std::uint32_t> u32(std::string_view key) const;
-  Result<std::uint64_t> u64(std::string_view key) const;
-  Result<std::int64_t> i64(std::string_view key) const;
+  // An optional nested value read by `read_value` (a `Result<T>(const Json&)`); absent or null gives none.
+  template <class T, class Reader>
+  ObjectReader& read(std::string_view key, std::optional<T>& out, Reader read_value) {
+    if (const Json* v = present(key)) return store(read_value(*v), out);
+    if (!error_) out.reset();
+    return *this;
+  }
 
-  const Json& value() const { return *value_; }
+  // A required sequence, read element by element as `read_array` does.
+  template <class T, class ElementReader>
+  ObjectReader& read_list(std::string_view key, std::vector<T>& out, ElementReader read_element) {
+    return required_value(key, out, [&](const Json& v) { return read_array(v, read_element); });
+  }
+
+  // A sequence where an absent or null key stands for an empty one.
+  template <class T, class ElementReader>
+  ObjectReader& read_list_or_empty(std::string_view key, std::vector<T>& out, ElementReader read_element) {
+    if (const Json* v = present(key)) return store(read_array(*v, read_element), out);
+    if (!error_) out.clear();
+    return *this;
+  }
+
+  // `record` when every read so far succeeded, else the first failure.
+  template <class T>
+  Result<T> finish(T record) const {
+    if (error_) return fail(*error_);
+    return record;
+  }
 
  private:
-  explicit ObjectReader(const Json* value) : value_(value) {}
+  const Json* find(std::string_view key) const;
+  // Both give nullptr once a read has failed. An absent key is a failure for `required`; absent
+  // and null keys are simply not `present`.
+  const Json* required(std::string_view key);
+  const Json* present(std::string_view key) const;
+
+  template <class Out, class Reader>
+  ObjectReader& required_value(std::string_view key, Out& out, Reader read_value) {
+    if (const Json* v = required(key)) store(read_value(*v), out);
+    return *this;
+  }
+
+  // Stores a read value in `out`, or keeps its failure.
+  template <class V, class Out>
+  ObjectReader& store(Result<V>&& value, Out& out) {
+    if (value) {
+      out = std::move(*value);
+    } else {
+      error_ = std::move(value.error());
+    }
+    return *this;
+  }
+
   const Json* value_;
+  std::optional<std::string> error_;
 };
 
 // Dumps for the page: invalid UTF-8 (file names) is replaced rather than throwing.
