@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "base/result.hpp"
-#include "lib/settings.hpp"
+#include "shell/core/settings.hpp"
 #include "models/catalogue_records.hpp"
 #include "shell/core/http.hpp"
 

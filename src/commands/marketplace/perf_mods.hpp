@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/result.hpp"
-#include "lib/settings.hpp"
+#include "shell/core/settings.hpp"
 #include "shell/core/http.hpp"
 #include "shell/core/json_read.hpp"
 

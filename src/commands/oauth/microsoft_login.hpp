@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "commands/oauth/profile_store.hpp"
-#include "lib/app.hpp"
+#include "shell/core/app_handle.hpp"
 #include "base/result.hpp"
-#include "lib/settings.hpp"
+#include "shell/core/settings.hpp"
 #include "shell/core/http.hpp"
 
 namespace vm {
