@@ -92,7 +92,9 @@ namespace {
 Answer run_command(const CommandSpec& spec, const json::Json& payload, const AppState& state) {
   auto args = read_command_args(spec, payload);
   if (!args) return fail(args.error());
-  CommandEnv env{state.settings, state.http, state.app};
+  // The handler gets what its row declares and nothing else.
+  static const std::shared_ptr<HttpClient> kNoClient;
+  CommandEnv env{state.settings, spec.inject & kHttp ? state.http : kNoClient, spec.inject & kApp ? state.app : nullptr};
   try {
     return spec.handler(*args, env);
   } catch (const std::exception& e) {

@@ -6,15 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "lib/app.hpp"
 #include "base/result.hpp"
+#include "shell/core/answer.hpp"
+#include "shell/core/app_handle.hpp"
 #include "shell/core/json_read.hpp"
 
 namespace vm {
-
-// What a call resolves with (a JSON value) or rejects with (a text).
-using Answer = Result<json::OJson>;
-using Responder = std::function<void(Answer)>;
 
 // Arguments read from the payload, in the command's parameter order.
 class CommandArgs {
@@ -27,7 +24,8 @@ class CommandArgs {
   std::vector<std::optional<std::string>> values_;
 };
 
-// Injected values. A handler uses only those its row declares.
+// Injected values: the settings, and the HTTP client and the app handle where the command's row
+// declares them (otherwise an empty client and a null handle).
 struct CommandEnv {
   const Settings& settings;
   const std::shared_ptr<HttpClient>& http;
@@ -48,7 +46,7 @@ using Handler = std::function<Answer(const CommandArgs&, const CommandEnv&)>;
 struct CommandSpec {
   const char* name;
   std::vector<ArgSpec> args;  // read order
-  unsigned inject;
+  unsigned inject;  // Inject flags: what the handler gets besides the settings
   RunsAs runs_as;
   Handler handler;
 };
@@ -66,22 +64,5 @@ Result<CommandArgs> read_command_args(const CommandSpec& spec, const json::Json&
 // commands answer before returning; the others answer later on the main loop. The payload is
 // moved along, never copied (a copy recurses once per level of nesting).
 bool dispatch_command(const AppState& state, const std::string& name, json::Json payload, Responder respond);
-
-// Conversions from a handler's result to the answer.
-inline Answer to_answer(const Status& r) {
-  if (!r) return fail(r.error());
-  return json::OJson(nullptr);
-}
-template <class T>
-Answer to_answer(const Result<std::optional<T>>& r) {
-  if (!r) return fail(r.error());
-  if (!*r) return json::OJson(nullptr);
-  return json::OJson(**r);
-}
-template <class T>
-Answer to_answer(const Result<T>& r) {
-  if (!r) return fail(r.error());
-  return json::OJson(*r);
-}
 
 }  // namespace vm

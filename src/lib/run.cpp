@@ -11,7 +11,8 @@
 
 #include "lib/app_config.hpp"
 #include "lib/catalogue.hpp"
-#include "shell/gui/gui_shell.hpp"
+#include "lib/settings.hpp"
+#include "shell/gui/start.hpp"
 
 namespace vm {
 
@@ -68,12 +69,9 @@ int run() {
   auto http = HttpClient::create();
   if (!http) fatal("Failed to create HTTP client: " + http.error());
 
-#ifdef VELMORINTH_TEST_BUILD
-  auto settings = settings_with_test_overrides();
+  // The built-in settings (the test build applies its overrides to them).
+  auto settings = settings_for_this_build(builtin_settings());
   if (!settings) fatal("invalid test settings: " + settings.error());
-#else
-  Result<Settings> settings = builtin_settings();
-#endif
 
   // 2-5. Services (shell open, dialogs, file system: registered by the shell below, in that
   // order), the state holding the client, and the dispatcher behind the bridge. All live until
@@ -84,14 +82,14 @@ int run() {
   // 6. The built-in configuration, on its own thread.
   auto* ctx = new AppContext(build_config_on_thread(state->settings));
 
-  // 7. The application: display, web context, windows.
-  auto* shell = new GuiShell(*ctx, *state);
-  shell->started_at_us = started;
-  if (auto ok = shell->init_display(); !ok) fatal("error while running the application: " + ok.error());
-  if (auto ok = shell->start(); !ok) fatal("error while running the application: " + ok.error());
-
-  // 8. The event loop; it ends with the last window. Tasks still running are not waited for.
-  shell->run_loop();
+  // 7-8. The application (display, web context, windows) and its event loop, which ends with the
+  // last window. Command calls from the page go to the catalogue. Tasks still running are not
+  // waited for.
+  Dispatch dispatch = [state](const std::string& name, json::Json args, Responder respond) {
+    if (!dispatch_command(*state, name, std::move(args), respond)) respond(fail(command_not_found_text(name)));
+  };
+  if (auto ok = run_gui_shell(*ctx, *state, std::move(dispatch), started); !ok)
+    fatal("error while running the application: " + ok.error());
   std::fflush(nullptr);
   _exit(0);
 }

@@ -1,64 +1,29 @@
 #include "lib/settings.hpp"
 
-#include <cstdlib>
-#include <nlohmann/json.hpp>
-
 namespace vm {
 
 const Settings& builtin_settings() {
-  static const Settings s{};
-  return s;
-}
-
-Result<Settings> apply_settings_overrides(Settings s, const std::string& json_text) {
-  nlohmann::json j = nlohmann::json::parse(json_text, nullptr, false);
-  if (!j.is_object()) return fail("VELMORINTH_TEST_SETTINGS is not a JSON object");
-  struct Field {
-    const char* key;
-    std::string Settings::*member;
+  static const Settings s{
+      .modrinth_api_root = "https://api.modrinth.com/v2",
+      .modrinth_cdn_origin = "https://cdn.modrinth.com",
+      .product_domain = "velmorinth.app",
+      .marketplace_root = "https://marketplace.velmorinth.app/api",
+      .ms_authorize_endpoint = "https://login.live.com/oauth20_authorize.srf",
+      .ms_token_endpoint = "https://login.live.com/oauth20_token.srf",
+      .ms_redirect_uri = "https://login.live.com/oauth20_desktop.srf",
+      .ms_client_id = "00000000402b5328",
+      .xbl_authenticate_endpoint = "https://user.auth.xboxlive.com/user/authenticate",
+      .xbl_site_name = "user.auth.xboxlive.com",
+      .xbl_relying_party = "http://auth.xboxlive.com",
+      .xsts_authorize_endpoint = "https://xsts.auth.xboxlive.com/xsts/authorize",
+      .mc_relying_party = "rp://api.minecraftservices.com/",
+      .mc_login_endpoint = "https://api.minecraftservices.com/authentication/login_with_xbox",
+      .mc_profile_endpoint = "https://api.minecraftservices.com/minecraft/profile",
+      .xbox_domain = "xbox.com",
+      .fabric_installer_page = "https://fabricmc.net/use/installer/",
+      .login_timeout_seconds = 180,
   };
-  static const Field fields[] = {
-      {"modrinth_api_root", &Settings::modrinth_api_root},
-      {"modrinth_cdn_origin", &Settings::modrinth_cdn_origin},
-      {"product_domain", &Settings::product_domain},
-      {"marketplace_root", &Settings::marketplace_root},
-      {"ms_authorize_endpoint", &Settings::ms_authorize_endpoint},
-      {"ms_token_endpoint", &Settings::ms_token_endpoint},
-      {"ms_redirect_uri", &Settings::ms_redirect_uri},
-      {"ms_client_id", &Settings::ms_client_id},
-      {"xbl_authenticate_endpoint", &Settings::xbl_authenticate_endpoint},
-      {"xbl_site_name", &Settings::xbl_site_name},
-      {"xbl_relying_party", &Settings::xbl_relying_party},
-      {"xsts_authorize_endpoint", &Settings::xsts_authorize_endpoint},
-      {"mc_relying_party", &Settings::mc_relying_party},
-      {"mc_login_endpoint", &Settings::mc_login_endpoint},
-      {"mc_profile_endpoint", &Settings::mc_profile_endpoint},
-      {"xbox_domain", &Settings::xbox_domain},
-      {"fabric_installer_page", &Settings::fabric_installer_page},
-  };
-  for (auto& [key, value] : j.items()) {
-    if (key == "login_timeout_seconds") {
-      if (!value.is_number_integer()) return fail("login_timeout_seconds must be an integer");
-      s.login_timeout_seconds = value.get<int>();
-      continue;
-    }
-    bool known = false;
-    for (const Field& f : fields) {
-      if (key == f.key) {
-        if (!value.is_string()) return fail("setting " + key + " must be a string");
-        s.*(f.member) = value.get<std::string>();
-        known = true;
-      }
-    }
-    if (!known) return fail("unknown setting " + key);
-  }
   return s;
-}
-
-Result<Settings> settings_with_test_overrides() {
-  const char* text = std::getenv("VELMORINTH_TEST_SETTINGS");
-  if (!text || !*text) return builtin_settings();
-  return apply_settings_overrides(builtin_settings(), text);
 }
 
 }  // namespace vm

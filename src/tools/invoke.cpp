@@ -7,8 +7,9 @@
 #include <cstdio>
 #include <iostream>
 
-#include "lib/app.hpp"
 #include "lib/catalogue.hpp"
+#include "lib/settings.hpp"
+#include "shell/core/app_handle.hpp"
 #include "shell/core/json_read.hpp"
 
 namespace {
@@ -51,7 +52,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "arguments refused: %s\n", payload.error().c_str());
     return 2;
   }
-  auto settings = vm::settings_with_test_overrides();
+  auto settings = vm::settings_with_test_overrides(vm::builtin_settings());
   if (!settings) {
     std::fprintf(stderr, "%s\n", settings.error().c_str());
     return 2;

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "base/result.hpp"
-#include "lib/settings.hpp"
 #include "models/catalogue_records.hpp"
 #include "shell/core/http.hpp"
+#include "shell/core/settings.hpp"
 
 namespace vm {
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "base/result.hpp"
-#include "lib/settings.hpp"
 #include "shell/core/http.hpp"
 #include "shell/core/json_read.hpp"
+#include "shell/core/settings.hpp"
 
 namespace vm {
 

@@ -4,7 +4,7 @@
 #include <cctype>
 
 #include "commands/minecraft/process.hpp"
-#include "lib/app.hpp"
+#include "shell/core/app_handle.hpp"
 #include "shell/core/dirs.hpp"
 #include "shell/core/fs.hpp"
 

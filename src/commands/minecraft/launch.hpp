@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "commands/minecraft/game_dir.hpp"
 #include "base/result.hpp"
+#include "commands/minecraft/game_dir.hpp"
 
 namespace vm {
 

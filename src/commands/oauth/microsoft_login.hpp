@@ -8,13 +8,13 @@
 #include <string>
 #include <string_view>
 
-#include "commands/oauth/profile_store.hpp"
-#include "lib/app.hpp"
 #include "base/result.hpp"
-#include "lib/settings.hpp"
+#include "commands/oauth/profile_store.hpp"
 #include "models/signin_records.hpp"
+#include "shell/core/app_handle.hpp"
 #include "shell/core/http.hpp"
 #include "shell/core/oneshot.hpp"
+#include "shell/core/settings.hpp"
 
 namespace vm {
 

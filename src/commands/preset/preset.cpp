@@ -2,7 +2,7 @@
 
 #include "commands/minecraft/game_dir.hpp"
 #include "commands/minecraft/mods.hpp"
-#include "lib/app.hpp"
+#include "shell/core/app_handle.hpp"
 #include "shell/core/fs.hpp"
 
 namespace vm {

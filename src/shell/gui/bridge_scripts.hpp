@@ -87,29 +87,4 @@ inline constexpr const char* kBridge = R"JS((() => {
   }, true);
 })();)JS";
 
-// Test build: reports when the root element first gets content ("content") and the frame after
-// that has been drawn ("rendered", two animation frames later), so start-up can be measured.
-inline constexpr const char* kRenderedHandler = "velmorinthRendered";
-inline constexpr const char* kRenderMark = R"JS((() => {
-  if (location.protocol !== "app:" || window.top !== window) return;
-  const handlers = window.webkit && window.webkit.messageHandlers;
-  const handler = handlers && handlers.velmorinthRendered;
-  if (!handler) return;
-  const report = () => {
-    handler.postMessage("content");
-    requestAnimationFrame(() => requestAnimationFrame(() => handler.postMessage("rendered")));
-  };
-  const watch = () => {
-    const root = document.getElementById("root") || document.body;
-    if (!root) return false;
-    if (root.childElementCount > 0) { report(); return true; }
-    const observer = new MutationObserver(() => {
-      if (root.childElementCount > 0) { observer.disconnect(); report(); }
-    });
-    observer.observe(root, { childList: true });
-    return true;
-  };
-  if (!watch()) document.addEventListener("DOMContentLoaded", watch, { once: true });
-})();)JS";
-
 }  // namespace vm::scripts

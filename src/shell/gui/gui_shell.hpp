@@ -1,14 +1,17 @@
 #pragma once
 // The desktop shell: one web context serving the embedded page at app://localhost/, the main
-// window with the bridge, remote windows without it, and the AppHandle that commands use.
+// window with the bridge, remote windows without it, and the AppHandle that commands use. Its
+// parts by concern: gui_painting.cpp (how views paint, decided before the display opens),
+// gui_page_scheme.cpp (app://), gui_bridge.cpp (the page's calls) and gui_shell.cpp (windows).
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "lib/app.hpp"
-#include "lib/app_config.hpp"
+#include "shell/core/answer.hpp"
+#include "shell/core/app_handle.hpp"
+#include "shell/core/config.hpp"
 #include "shell/gui/services.hpp"
 #include "shell/gui/shell_window.hpp"
 
@@ -16,8 +19,9 @@ namespace vm {
 
 class GuiShell : public AppHandle {
  public:
-  // `state.app` is set to this shell. Both must outlive the event loop.
-  GuiShell(const AppContext& ctx, AppState& state);
+  // `state.app` is set to this shell; the page's command calls go to `dispatch`. `ctx` and
+  // `state` must outlive the event loop.
+  GuiShell(const AppContext& ctx, AppState& state, Dispatch dispatch);
   ~GuiShell() override;
 
   // Opens the display. Fails with the cause when there is none.
@@ -47,6 +51,10 @@ class GuiShell : public AppHandle {
   ShellWindow* open_remote_window_now(RemoteWindowSpec spec, std::string* error);
   void window_destroyed(ShellWindow* window);
   std::vector<ShellWindow*> windows() const;
+  // Serves the embedded page on the app scheme of the web context.
+  void register_page_scheme();
+  // The bridge's scripts and its message handler in a view's content manager.
+  static void add_bridge(WebKitUserContentManager* ucm, ShellWindow* window);
 
   static void on_app_request(WebKitURISchemeRequest* request, gpointer self);
   static gboolean on_bridge_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
@@ -57,25 +65,20 @@ class GuiShell : public AppHandle {
   static gboolean on_button_press(GtkWidget*, GdkEventButton*, gpointer window);
   static void on_window_destroy(GtkWidget*, gpointer window);
   static void on_view_close(WebKitWebView*, gpointer window);
-#ifdef VELMORINTH_TEST_BUILD
-  static void on_automation_started(WebKitWebContext*, WebKitAutomationSession*, gpointer self);
-  static WebKitWebView* on_automation_create_web_view(WebKitAutomationSession*, gpointer self);
-  static void on_rendered(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer window);
-  static void on_load_changed_report(WebKitWebView*, WebKitLoadEvent, gpointer window);
-  bool automation_ = false;
-  bool main_handed_to_automation_ = false;
-  int automation_windows_ = 0;
-  bool render_reported_ = false;
-  bool content_reported_ = false;
-#endif
 
-  // Paint on the CPU instead of compositing through software GL (decided before the display opens).
+  // Painting mode: on the CPU instead of compositing through software GL, decided before the
+  // display opens; the variables that sets hold for the start-up only.
+  void choose_painting_mode();
+  void end_start_up_painting();
+  // A WebDriver session drives this run (test build only): WebKit's compositing stays on.
+  bool driven_ = false;
   bool cpu_rendering_ = false;
   // Variables set for the start-up only, removed again once the main page has started loading.
   std::vector<const char*> unset_after_start_;
 
   const AppContext& ctx_;
   AppState& state_;
+  Dispatch dispatch_;
   ShellServices services_;
   WebKitWebContext* context_ = nullptr;
   GdkPixbuf* icon_ = nullptr;

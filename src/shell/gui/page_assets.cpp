@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <cctype>
 #include <memory>
+#include <string_view>
 
 namespace vm {
+
+bool is_embedded_page(const char* uri) { return uri && std::string_view(uri).starts_with(kPageRoot); }
 
 std::string mime_type_for(const std::string& path) {
   struct Row {

@@ -8,6 +8,13 @@
 
 namespace vm {
 
+// Where the shell serves the page: app://localhost, the entry document at its root.
+inline constexpr const char* kPageOrigin = "app://localhost";
+inline constexpr const char* kPageRoot = "app://localhost/";
+
+// True for an address of the embedded page (null: false).
+bool is_embedded_page(const char* uri);
+
 // MIME type by file extension ("text/javascript" for .js); application/octet-stream when unknown.
 std::string mime_type_for(const std::string& path);
 

@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "lib/app_config.hpp"
-#include "lib/catalogue.hpp"
+#include "shell/core/answer.hpp"
+#include "shell/core/config.hpp"
+#include "shell/core/json_read.hpp"
 #include "shell/gui/shell_window.hpp"
 
 namespace vm {

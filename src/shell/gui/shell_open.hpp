@@ -1,6 +1,6 @@
 #pragma once
-// The shell service's open operation: which addresses it opens, which programs it may open them
-// with, and the desktop opener itself (replaced by a recording double in the test build).
+// The shell service's open operation: which addresses it opens and which programs it may open them
+// with; the desktop opener (desktop_opener.hpp) does the opening.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,8 +20,5 @@ const std::vector<std::string>& open_with_programs();
 
 // Checks the address and the program, then opens it (desktop default handler unless `with`).
 Status open_address(const std::string& address, const std::optional<std::string>& with);
-
-// Opens a local file or folder with the desktop's default handler.
-Status open_local_path(const std::string& path);
 
 }  // namespace vm

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "lib/app.hpp"
+#include "shell/core/app_handle.hpp"
 
 namespace vm {
 

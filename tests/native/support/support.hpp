@@ -10,8 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include "lib/app.hpp"
 #include "lib/catalogue.hpp"
+#include "lib/settings.hpp"
+#include "shell/core/app_handle.hpp"
 
 namespace vmtest {
 

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "base/result.hpp"
-#include "lib/settings.hpp"
 #include "shell/core/http.hpp"
 #include "shell/core/runtime.hpp"
+#include "shell/core/settings.hpp"
 
 namespace vm {
 

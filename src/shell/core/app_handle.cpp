@@ -1,4 +1,4 @@
-#include "lib/app.hpp"
+#include "shell/core/app_handle.hpp"
 
 #include <unistd.h>
 

@@ -1,0 +1,39 @@
+#include "shell/gui/desktop_opener.hpp"
+
+#include <gio/gio.h>
+
+namespace vm {
+
+Status launch_uri(const std::string& uri) {
+  GError* error = nullptr;
+  if (!g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &error)) {
+    std::string text = error ? error->message : "could not open " + uri;
+    if (error) g_error_free(error);
+    return fail(text);
+  }
+  return {};
+}
+
+Status launch_with(const std::string& program, const std::string& address) {
+  const char* argv[] = {program.c_str(), address.c_str(), nullptr};
+  GError* error = nullptr;
+  if (!g_spawn_async(nullptr, const_cast<char**>(argv), nullptr,
+                     static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_STDOUT_TO_DEV_NULL | G_SPAWN_STDERR_TO_DEV_NULL),
+                     nullptr, nullptr, nullptr, &error)) {
+    std::string text = error ? error->message : "could not start " + program;
+    if (error) g_error_free(error);
+    return fail(text);
+  }
+  return {};
+}
+
+Status open_local_path(const std::string& path) {
+  GFile* file = g_file_new_for_path(path.c_str());
+  char* uri = g_file_get_uri(file);
+  g_object_unref(file);
+  std::string text = uri ? uri : "";
+  g_free(uri);
+  return launch_uri(text);
+}
+
+}  // namespace vm
