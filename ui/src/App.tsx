@@ -3,7 +3,7 @@ import { detectFabricDir, detectMinecraftDir, listInstalledMods } from "./lib/co
 import { initialPage, toPageId, type PageId } from "./lib/pages";
 import { profileDisplayName, readActiveProfileId } from "./lib/profiles";
 import { STORAGE_KEYS, writeText } from "./lib/storage";
-import { startMotionGate, type MotionGate } from "./lib/motion";
+import { startMotionGate, type MotionGate } from "./shell/motion";
 import type { ModInfo } from "./lib/types";
 import { modalOpen } from "./lib/useModal";
 import BottomBar from "./shell/BottomBar";
