@@ -9,7 +9,7 @@ namespace vm {
 using json::Json;
 
 ShellServices::ShellServices(const AppContext& ctx, WindowList windows) : ctx_(ctx), windows_(std::move(windows)) {
-  // Registered in service order: shell, dialog, file system, then the shell's own core services.
+  // One registration group a file: shell and file system, dialogs, windows, application information.
   services::add_shell_and_fs_ops(ops_, ctx_.permissions);
   services::add_dialog_ops(ops_);
   services::add_window_ops(ops_);
