@@ -3,6 +3,7 @@ import userEvent from "@testing-library/user-event";
 import { describe, expect, it, vi } from "vitest";
 import { deferred, installFakeBridge, type FakeAnswer } from "./test/fakeBridge";
 import type { ModInfo } from "./lib/types";
+import { refuseWrites } from "./test/storage";
 import App from "./App";
 
 const mod = (filename: string): ModInfo => ({ filename, size: 1, last_modified: 0, enabled: true });
@@ -175,13 +176,49 @@ describe("Launch button", () => {
     ]);
   });
 
-  it("a failed switch of the activated profile stops the launch and shows its line", async () => {
+  // A file name is not sorted by its words: "java" in it is no missing Java.
+  it.each(["sodium.jar", "javafx-fix.jar"])("a failed switch of %s stops the launch and its line names the file", async (file) => {
     localStorage.setItem("vm:activeProfileId", "default");
     const { bridge, user } = start({ toggle_mod: new Error("Permission denied (os error 13)") });
-    bridge.answer("list_installed_mods", [mod("sodium.jar")]);
+    bridge.answer("list_installed_mods", [mod(file)]);
     await user.click(screen.getByRole("button", { name: "Launch" }));
-    expect((await screen.findByRole("alert")).textContent).toBe("Launch failed: Permission denied (os error 13)");
+    expect((await screen.findByRole("alert")).textContent).toBe(`Launch failed: could not switch ${file}: Permission denied (os error 13)`);
     expect(bridge.callsOf("launch_minecraft")).toEqual([]);
+  });
+
+  it("leaves a file and its other form as they are, both ways, and launches", async () => {
+    localStorage.setItem("vm:activeProfileId", "performance");
+    const files = ["journeymap.jar", "journeymap.jar.disabled", "sodium.jar.disabled", "sodium.jar", "iris.jar"];
+    const { bridge, user } = start({ toggle_mod: "iris.jar.disabled", launch_minecraft: "Minecraft launched successfully" });
+    bridge.answer("list_installed_mods", files.map((f) => ({ ...mod(f), enabled: f.endsWith(".jar") })));
+    await user.click(screen.getByRole("button", { name: "Launch" }));
+    await waitFor(() => expect(bridge.callsOf("launch_minecraft")).toEqual([{}]));
+    expect(bridge.callsOf("toggle_mod")).toEqual([{ modFilename: "iris.jar" }]);
+    expect(screen.queryByRole("alert")).toBeNull();
+  });
+});
+
+describe("active profile when web storage is full", () => {
+  it("a Switch that cannot be stored changes nothing the player sees or Launch applies", async () => {
+    localStorage.setItem("vm:activeProfileId", "default");
+    refuseWrites("vm:activeProfileId");
+    const { bridge, user } = start({
+      list_installed_mods: [mod("sodium.jar")],
+      toggle_mod: "sodium.jar.disabled",
+      launch_minecraft: "Minecraft launched successfully",
+    });
+    await user.click(screen.getByRole("button", { name: "Profiles" }));
+    const pvp = await screen.findByRole("article", { name: "PvP" });
+    await user.click(within(pvp).getByRole("button", { name: "Switch" }));
+    expect(screen.getByRole("alert").textContent).toBe("Could not save the change");
+    expect(within(screen.getByRole("article", { name: "Default" })).getByRole("button", { name: "Active" })).toBeTruthy();
+
+    await user.click(screen.getByRole("button", { name: "Home" }));
+    expect(within(await screen.findByRole("region", { name: "Active Profile" })).getByText("Default")).toBeTruthy();
+    await user.click(screen.getByRole("button", { name: "Launch" }));
+    await waitFor(() => expect(bridge.callsOf("launch_minecraft")).toEqual([{}]));
+    // Default switches sodium off; PvP would have kept it on.
+    expect(bridge.callsOf("toggle_mod")).toEqual([{ modFilename: "sodium.jar" }]);
   });
 });
 

@@ -64,6 +64,15 @@ describe("profile matching", () => {
       ["iris.jar", "modmenu.jar", "lithium.jar.disabled"],
     ],
     ["a disabled copy is not switched on over an enabled file of the same name", ["x.jar", "x.jar.disabled"], ["x.jar"], "exact", []],
+    [
+      "an enabled file is not switched off over a disabled copy of the same name",
+      ["journeymap.jar", "journeymap.jar.disabled", "iris.jar"],
+      ["sodium.jar"],
+      "prefix",
+      ["iris.jar"],
+    ],
+    ["the switched name is the one the native side gives", ["a.jar.jar", "a.jar.disabled"], [], "exact", []],
+    ["of two files that switch to the same name only the first is switched", ["a.jar", "a.jar.jar"], [], "exact", ["a.jar"]],
     ["an empty list leaves only the always-on mods", ["a.jar", "fabric-api-x.jar", "velmorinth-v1.jar.disabled"], [], "prefix", ["a.jar"]],
   ] as const)("%s", (_what, files, list, match, toggles) => {
     expect(profileToggles(files.map(mod), list, match)).toEqual(toggles);
@@ -96,7 +105,7 @@ describe("launchActiveProfile", () => {
     ]);
   });
 
-  it("stops at the first failing switch, keeping the ones made", async () => {
+  it("stops at the first failing switch, keeping the ones made, and names the file", async () => {
     localStorage.setItem("vm:profiles", JSON.stringify([page("p", [])]));
     localStorage.setItem("vm:activeProfileId", "p");
     let n = 0;
@@ -104,7 +113,8 @@ describe("launchActiveProfile", () => {
       list_installed_mods: ["a.jar", "b.jar", "c.jar"].map(mod),
       toggle_mod: () => (++n === 2 ? new Error("Permission denied (os error 13)") : "a.jar.disabled"),
     });
-    await expect(launchActiveProfile()).rejects.toBe("Permission denied (os error 13)");
+    const failure = await launchActiveProfile().catch((e: unknown) => e);
+    expect(launchErrorText(failure)).toBe("Launch failed: could not switch b.jar: Permission denied (os error 13)");
     expect(bridge.callsOf("toggle_mod")).toEqual([{ modFilename: "a.jar" }, { modFilename: "b.jar" }]);
     expect(bridge.callsOf("launch_minecraft")).toEqual([]);
   });

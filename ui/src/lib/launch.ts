@@ -6,8 +6,22 @@ import { errorText } from "./errorText";
 import { builtInProfiles, isBuiltInProfileId, loadProfiles, readStoredActiveProfileId } from "./profiles";
 import type { ModInfo } from "./types";
 
-/** Line shown for a failed launch; the first matching word wins, case-sensitive. */
+/** A mod file the profile's switch could not rename; the launch stops there. */
+export class SwitchError extends Error {
+  constructor(
+    readonly filename: string,
+    cause: unknown,
+  ) {
+    super(`Launch failed: could not switch ${filename}: ${errorText(cause)}`);
+  }
+}
+
+/**
+ * Line shown for a failed launch; the first matching word wins, case-sensitive.
+ * A failed switch names its file and is not sorted by words, which a file name may hold.
+ */
 export function launchErrorText(error: unknown): string {
+  if (error instanceof SwitchError) return error.message;
   const text = errorText(error);
   if (text.includes("java") || text.includes("Java")) return "Java not found — install Java 17+ first";
   if (text.includes("Fabric")) return "Fabric not installed — install Fabric loader first";
@@ -51,15 +65,36 @@ export function isListed(filename: string, listed: readonly string[], match: Lis
   });
 }
 
-/** The files to switch so that exactly the profile's mods are on, the always-on mods apart. */
+const stripAll = (name: string, suffix: string) => {
+  while (name.endsWith(suffix)) name = name.slice(0, -suffix.length);
+  return name;
+};
+
+/** The name `toggle_mod` gives a mod file: every trailing ".jar.disabled" or ".jar" swapped for the other form. */
+export function switchedName(filename: string): string {
+  const disabled = ".jar" + DISABLED_SUFFIX;
+  if (filename.endsWith(disabled)) return stripAll(filename, disabled) + ".jar";
+  return stripAll(filename, ".jar") + disabled;
+}
+
+/**
+ * The files to switch so that exactly the profile's mods are on, the always-on
+ * mods apart. A file whose switched name is taken, by a file in the folder or
+ * by an earlier switch, is left as it is: the rename would replace that file.
+ */
 export function profileToggles(mods: readonly ModInfo[], listed: readonly string[], match: ListMatch): string[] {
-  const names = new Set(mods.map((m) => m.filename));
-  return mods
-    .filter((m) => isModFile(m.filename) && !isAlwaysOn(m.filename))
-    .filter((m) => m.filename.endsWith(".jar") !== isListed(m.filename, listed, match))
-    // Switching "x.jar.disabled" on would replace an "x.jar" that is already on.
-    .filter((m) => m.filename.endsWith(".jar") || !names.has(enabledForm(m.filename)))
-    .map((m) => m.filename);
+  const taken = new Set(mods.map((m) => m.filename));
+  const toggles: string[] = [];
+  for (const { filename } of mods) {
+    if (!isModFile(filename) || isAlwaysOn(filename)) continue;
+    if (filename.endsWith(".jar") === isListed(filename, listed, match)) continue;
+    const target = switchedName(filename);
+    if (taken.has(target)) continue;
+    taken.delete(filename);
+    taken.add(target);
+    toggles.push(filename);
+  }
+  return toggles;
 }
 
 /** What Launch applies before starting the game: nothing, or a profile's list and how it matches. */
@@ -84,14 +119,16 @@ export function planLaunch(storedId: string | null = readStoredActiveProfileId()
 /**
  * Applies the activated profile with the mod commands, then starts the game
  * without a profile id, so the native side renames nothing itself. The first
- * failing step rejects; the switches made before it stay.
+ * failing step rejects (a switch with a `SwitchError`); the switches made before it stay.
  */
 export async function launchActiveProfile(): Promise<void> {
   const plan = planLaunch();
   if (plan.kind === "profile") {
     const mods = await listInstalledMods();
     for (const filename of profileToggles(mods, plan.modFilenames, plan.match)) {
-      await toggleMod(filename);
+      await toggleMod(filename).catch((e: unknown) => {
+        throw new SwitchError(filename, e);
+      });
     }
   }
   await launchMinecraft();

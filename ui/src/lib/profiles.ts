@@ -92,28 +92,47 @@ function toProfile(v: unknown): Profile | null {
   };
 }
 
-/**
- * Parses a stored profile list, keeping every usable element and dropping
- * only the malformed ones; null when it is not a list or nothing usable is left.
- */
-export function parseProfiles(value: unknown): Profile[] | null {
+/** One element of the stored list: a profile the page reads, or one it cannot read and keeps as it is. */
+export type ProfileSlot = { profile: Profile } | { kept: unknown };
+
+/** The stored list element by element; null when it is not a list. */
+export function parseProfileSlots(value: unknown): ProfileSlot[] | null {
   if (!Array.isArray(value)) return null;
-  const out = value.map(toProfile).filter((p): p is Profile => p !== null);
-  return out.length > 0 ? out : null;
+  return value.map((v) => {
+    const profile = toProfile(v);
+    return profile ? { profile } : { kept: v };
+  });
+}
+
+export function profilesOf(slots: readonly ProfileSlot[]): Profile[] {
+  return slots.flatMap((s) => ("profile" in s ? [s.profile] : []));
+}
+
+/**
+ * The stored list element by element. Without a usable profile the built-in
+ * ones follow the elements kept, which stay in their places.
+ */
+export function loadProfileSlots(): ProfileSlot[] {
+  const stored = readJson(STORAGE_KEYS.profiles);
+  const slots = (stored.ok && parseProfileSlots(stored.value)) || [];
+  if (profilesOf(slots).length > 0) return slots;
+  return [...slots, ...builtInProfiles().map((profile) => ({ profile }))];
 }
 
 /**
  * The stored list, or the built-in profiles when it is absent, empty or
- * unreadable. Storage is not rewritten here: dropped elements leave it only
- * with the next change of the list.
+ * unreadable. Storage is not rewritten here.
  */
 export function loadProfiles(): Profile[] {
-  const stored = readJson(STORAGE_KEYS.profiles);
-  return (stored.ok && parseProfiles(stored.value)) || builtInProfiles();
+  return profilesOf(loadProfileSlots());
 }
 
-export function saveProfiles(profiles: Profile[]): void {
-  writeJson(STORAGE_KEYS.profiles, profiles);
+/** Writes the list with every element the page cannot read in its place; gives whether it was stored. */
+export function saveProfileSlots(slots: readonly ProfileSlot[]): boolean {
+  return writeJson(
+    STORAGE_KEYS.profiles,
+    slots.map((s) => ("profile" in s ? s.profile : s.kept)),
+  );
 }
 
 /** The active profile id as stored (plain text); null when the player never activated one. */

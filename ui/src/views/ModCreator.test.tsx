@@ -231,6 +231,21 @@ describe("Mod Creator view", () => {
     expect(editorText().startsWith("package com.example;")).toBe(true);
   });
 
+  it("reads Saved only while nothing changed since the save", () => {
+    render(<ModCreator />);
+    fireEvent.click(screen.getByRole("button", { name: "Save" }));
+    expect(screen.getByRole("button", { name: "Saved" })).toBeTruthy();
+    act(() => {
+      editorView().dispatch({ changes: { from: 0, insert: "// more\n" } });
+    });
+    expect(screen.queryByRole("button", { name: "Saved" })).toBeNull();
+    expect(screen.getByRole("button", { name: "Save" })).toBeTruthy();
+    fireEvent.click(screen.getByRole("button", { name: "Save" }));
+    expect(screen.getByRole("button", { name: "Saved" })).toBeTruthy();
+    fireEvent.click(within(screen.getByRole("navigation", { name: "Explorer" })).getByTitle("New file"));
+    expect(screen.getByRole("button", { name: "Save" })).toBeTruthy();
+  });
+
   it("the x on a tab removes the file and opens the next one", () => {
     render(<ModCreator />);
     fireEvent.click(within(tab("MyMod.java")).getByRole("button", { name: "Delete MyMod.java" }));

@@ -5,6 +5,8 @@ import Profiles from "./Profiles";
 import { installFakeBridge, type FakeBridge } from "../test/fakeBridge";
 import type { ModInfo } from "../lib/types";
 import { builtInProfiles, type Profile } from "../lib/profiles";
+import { customProfile as custom } from "../test/profiles";
+import { refuseWrites } from "../test/storage";
 
 const mods: ModInfo[] = [
   { filename: "sodium.jar", size: 1, last_modified: 1, enabled: true },
@@ -145,5 +147,70 @@ describe("Profiles view", () => {
     render(<Profiles mods={mods} />);
     expect(card("Odd").querySelector("svg.lucide-box")).not.toBeNull();
     expect(within(card("Odd")).getByText("1 mods")).toBeTruthy();
+  });
+});
+
+describe("stored elements the page cannot read", () => {
+  it("get no card and stay in their places through Switch, create, duplicate and delete", () => {
+    const old = { id: "p9", name: "Old", mods: ["old.jar"] };
+    localStorage.setItem("vm:profiles", JSON.stringify([custom("a", "Mine"), old, custom("b", "Other"), 7]));
+    const raw = () => JSON.parse(localStorage.getItem("vm:profiles") ?? "null") as unknown[];
+    render(<Profiles mods={mods} />);
+    expect(cardNames()).toEqual(["Mine", "Other"]);
+
+    fireEvent.click(within(card("Other")).getByRole("button", { name: "Switch" }));
+    expect(raw()).toMatchObject([{ id: "a" }, old, { id: "b" }, 7]);
+
+    fireEvent.click(screen.getByRole("button", { name: "New profile" }));
+    fireEvent.change(screen.getByRole("textbox", { name: "Name" }), { target: { value: "New" } });
+    fireEvent.click(screen.getByRole("button", { name: "Create profile" }));
+    openMenu("Other");
+    fireEvent.click(screen.getByRole("menuitem", { name: "Duplicate" }));
+    expect(raw()).toMatchObject([{ id: "a" }, old, { id: "b" }, 7, { name: "New" }, { name: "Other (Copy)" }]);
+
+    openMenu("Mine");
+    fireEvent.click(screen.getByRole("menuitem", { name: "Delete" }));
+    expect(raw()).toMatchObject([old, { id: "b" }, 7, { name: "New" }, { name: "Other (Copy)" }]);
+    expect(cardNames()).not.toContain("Old");
+  });
+});
+
+describe("when web storage refuses a write", () => {
+  const saveAlert = () => screen.queryByRole("alert");
+
+  it("Switch keeps the stored active profile on the cards and says the change was not saved", () => {
+    localStorage.setItem("vm:activeProfileId", "default");
+    refuseWrites("vm:activeProfileId");
+    render(<Profiles mods={mods} />);
+    fireEvent.click(within(card("PvP")).getByRole("button", { name: "Switch" }));
+    expect(saveAlert()?.textContent).toBe("Could not save the change");
+    expect(within(card("Default")).getByRole("button", { name: "Active" })).toBeTruthy();
+    expect(within(card("PvP")).getByRole("button", { name: "Switch" })).toBeTruthy();
+    expect(localStorage.getItem("vm:activeProfileId")).toBe("default");
+  });
+
+  it("deleting the active profile keeps it, active, when the new active id cannot be stored", () => {
+    localStorage.setItem("vm:activeProfileId", "performance");
+    const before = localStorage.getItem("vm:profiles");
+    refuseWrites("vm:activeProfileId");
+    render(<Profiles mods={mods} />);
+    openMenu("Performance");
+    fireEvent.click(screen.getByRole("menuitem", { name: "Delete" }));
+    expect(saveAlert()?.textContent).toBe("Could not save the change");
+    expect(within(card("Performance")).getByRole("button", { name: "Active" })).toBeTruthy();
+    expect(localStorage.getItem("vm:profiles")).toBe(before);
+  });
+
+  it("a profile that cannot be stored is not made, and the dialog keeps what was entered", () => {
+    refuseWrites("vm:profiles");
+    render(<Profiles mods={mods} />);
+    fireEvent.click(screen.getByRole("button", { name: "New profile" }));
+    fireEvent.change(screen.getByRole("textbox", { name: "Name" }), { target: { value: "Pack" } });
+    fireEvent.click(screen.getByRole("button", { name: "Create profile" }));
+    const dialog = screen.getByRole("dialog", { name: "Create new profile" });
+    expect(within(dialog).getByText("Could not save the change")).toBeTruthy();
+    expect((within(dialog).getByRole("textbox", { name: "Name" }) as HTMLInputElement).value).toBe("Pack");
+    fireEvent.click(within(dialog).getByRole("button", { name: "Close" }));
+    expect(cardNames()).toEqual(["Default", "Performance", "PvP"]);
   });
 });

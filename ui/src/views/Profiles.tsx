@@ -1,6 +1,13 @@
 import { useState } from "react";
 import { Plus } from "lucide-react";
-import { duplicateName, initialDraft, profileCardOrder, submitDraft, type CreateDraft } from "./profiles/profileCards";
+import {
+  NOT_SAVED_TEXT,
+  duplicateName,
+  initialDraft,
+  profileCardOrder,
+  submitDraft,
+  type CreateDraft,
+} from "./profiles/profileCards";
 import type { ModInfo } from "../lib/types";
 import { useProfiles } from "./profiles/useProfiles";
 import CreateProfileDialog from "./profiles/CreateProfileDialog";
@@ -17,10 +24,13 @@ export default function Profiles({ mods }: ProfilesProps) {
 
   const create = () => {
     const outcome = submitDraft(draft);
-    setDraft(outcome.draft);
-    if (!outcome.ok) return;
+    if (!outcome.ok) return setDraft(outcome.draft);
     const { name, description, modFilenames, color, icon } = outcome.args;
-    store.createProfile(name, description, modFilenames, color, icon);
+    // Not stored, not made: the dialog keeps what was entered.
+    if (store.createProfile(name, description, modFilenames, color, icon) === null) {
+      return setDraft({ ...draft, error: NOT_SAVED_TEXT });
+    }
+    setDraft(outcome.draft);
     setDialogOpen(false);
   };
 
@@ -30,6 +40,11 @@ export default function Profiles({ mods }: ProfilesProps) {
         <div>
           <h1 className="text-[30px] font-bold tracking-[-0.03em] text-white">Profiles</h1>
           <p className="text-sm text-text-secondary">Switch between mod configurations instantly.</p>
+          {store.saveFailed && !dialogOpen && (
+            <p role="alert" className="mt-1 text-sm font-medium text-red-400">
+              {NOT_SAVED_TEXT}
+            </p>
+          )}
         </div>
         <button
           type="button"

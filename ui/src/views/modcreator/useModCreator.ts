@@ -25,7 +25,8 @@ export type SaveState = "idle" | "saved" | "failed";
 export function useModCreator(showDiagnostics: boolean, setShowDiagnostics: (v: boolean) => void) {
   const [project, setProject] = useState<Project>(() => openSession().project);
   const [openFileId, setOpenFileId] = useState<string>(() => openSession().openFileId);
-  const [saveState, setSaveState] = useState<SaveState>("idle");
+  // The outcome of the last Save, with the project it wrote.
+  const [saveNotice, setSaveNotice] = useState<{ state: SaveState; project: Project }>({ state: "idle", project });
   const [contextMenu, setContextMenu] = useState<ContextMenuState | null>(null);
   const [renamingId, setRenamingId] = useState<string | null>(null);
   const [building, setBuilding] = useState(false);
@@ -100,10 +101,13 @@ export function useModCreator(showDiagnostics: boolean, setShowDiagnostics: (v: 
 
   const save = useCallback(() => {
     const { project: p, openFileId: open } = latest.current;
-    setSaveState(saveSession({ project: p, openFileId: open }) ? "saved" : "failed");
+    setSaveNotice({ state: saveSession({ project: p, openFileId: open }) ? "saved" : "failed", project: p });
     window.clearTimeout(saveTimer.current);
-    saveTimer.current = window.setTimeout(() => setSaveState("idle"), SAVE_NOTICE_MS);
+    saveTimer.current = window.setTimeout(() => setSaveNotice((n) => ({ ...n, state: "idle" })), SAVE_NOTICE_MS);
   }, []);
+
+  // "Saved" holds only for the project it wrote: any change since then is not in storage.
+  const saveState: SaveState = saveNotice.state === "saved" && saveNotice.project !== project ? "idle" : saveNotice.state;
 
   const runBuild = useCallback(() => {
     setBuilding(true);

@@ -19,6 +19,9 @@ export const PROFILE_SWATCHES: readonly string[] = [
 
 export const NAME_REQUIRED_TEXT = "Name is required";
 
+/** Shown when a change of the profiles could not be written to web storage, and so was not made. */
+export const NOT_SAVED_TEXT = "Could not save the change";
+
 /** Cards are listed newest `lastUsed` first; equal times keep the stored order. */
 export function profileCardOrder(profiles: readonly Profile[]): Profile[] {
   return profiles

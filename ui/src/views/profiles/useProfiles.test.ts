@@ -15,6 +15,14 @@ describe("useProfiles", () => {
     expect(localStorage.getItem("vm:profiles")).toBe(text);
   });
 
+  it("renaming writes an element it cannot read back in its place", () => {
+    localStorage.setItem("vm:profiles", JSON.stringify([{ id: "p9" }, custom("a")]));
+    const { result } = renderHook(() => useProfiles());
+    act(() => result.current.renameProfile("a", "Renamed"));
+    expect(JSON.parse(localStorage.getItem("vm:profiles") ?? "null")).toMatchObject([{ id: "p9" }, { id: "a", name: "Renamed" }]);
+    expect(result.current.profiles.map((p) => p.name)).toEqual(["Renamed"]);
+  });
+
   it("keeps an unknown stored active id and shows the first profile", () => {
     localStorage.setItem("vm:activeProfileId", "gone");
     const { result } = renderHook(() => useProfiles());
@@ -52,7 +60,7 @@ describe("useProfiles", () => {
     const { result } = renderHook(() => useProfiles());
     let id = "";
     act(() => {
-      id = result.current.createProfile("Mine", "desc", ["a.jar"], "#112233", "zap");
+      id = result.current.createProfile("Mine", "desc", ["a.jar"], "#112233", "zap") ?? "";
     });
     expect(id).toMatch(/^profile_\d+_[0-9a-z]{0,4}$/);
     act(() => result.current.duplicateProfile(id, "Mine (Copy)"));

@@ -1,11 +1,13 @@
-import { useCallback, useRef, useState } from "react";
+import { useCallback, useMemo, useRef, useState } from "react";
 import {
   type Profile,
+  type ProfileSlot,
   findActiveProfile,
   generateProfileId,
-  loadProfiles,
+  loadProfileSlots,
+  profilesOf,
   readActiveProfileId,
-  saveProfiles,
+  saveProfileSlots,
 } from "../../lib/profiles";
 import { STORAGE_KEYS, writeText } from "../../lib/storage";
 
@@ -14,21 +16,35 @@ export interface ProfileStore {
   activeProfileId: string;
   /** The profile of the active id, else the first profile; none only once every profile was deleted. */
   activeProfile: Profile | undefined;
+  /** Whether the last change could not be written to storage (and so was not made). */
+  saveFailed: boolean;
   setActiveProfile: (id: string) => void;
+  /** Gives the new id, or null when the list could not be stored. */
   createProfile: (
     name: string,
     description: string,
     modFilenames: string[],
     color: string,
     icon: string,
-  ) => string;
+  ) => string | null;
   deleteProfile: (id: string) => void;
   duplicateProfile: (id: string, newName: string) => void;
   renameProfile: (id: string, name: string, description?: string) => void;
 }
 
+const mapProfiles = (slots: readonly ProfileSlot[], f: (p: Profile) => Profile | null): ProfileSlot[] =>
+  slots.flatMap<ProfileSlot>((s) => {
+    if (!("profile" in s)) return [s];
+    const profile = f(s.profile);
+    return profile ? [{ profile }] : [];
+  });
+
 /**
  * The profile store of one component, loaded at its first render.
+ *
+ * Storage is what Launch reads, so a change is made in the view only once it
+ * is stored; elements of the stored list that the page cannot read stay in
+ * their places through every write.
  *
  * Activating a profile stamps its `lastUsed` in storage only: the list in
  * memory keeps its order while the view is shown. The stamps are remembered
@@ -36,37 +52,53 @@ export interface ProfileStore {
  * an activation does not write the old times back.
  */
 export function useProfiles(): ProfileStore {
-  const [profiles, setProfiles] = useState<Profile[]>(loadProfiles);
+  const [slots, setSlots] = useState<ProfileSlot[]>(loadProfileSlots);
   const [activeProfileId, setActiveId] = useState<string>(readActiveProfileId);
-  const listRef = useRef(profiles);
+  const [saveFailed, setSaveFailed] = useState(false);
+  const slotsRef = useRef(slots);
   const activeRef = useRef(activeProfileId);
   const stamps = useRef(new Map<string, number>());
 
-  const persist = useCallback((list: Profile[]) => {
-    saveProfiles(
-      list.map((p) => {
-        const t = stamps.current.get(p.id);
-        return t === undefined ? p : { ...p, lastUsed: t };
-      }),
-    );
-  }, []);
+  const persist = useCallback(
+    (list: readonly ProfileSlot[]) =>
+      saveProfileSlots(
+        mapProfiles(list, (p) => {
+          const t = stamps.current.get(p.id);
+          return t === undefined ? p : { ...p, lastUsed: t };
+        }),
+      ),
+    [],
+  );
 
+  /** Stores the new list and then shows it; gives whether it was stored. */
   const replace = useCallback(
-    (list: Profile[]) => {
-      listRef.current = list;
-      setProfiles(list);
-      persist(list);
+    (next: ProfileSlot[]) => {
+      const stored = persist(next);
+      setSaveFailed(!stored);
+      if (!stored) return false;
+      slotsRef.current = next;
+      setSlots(next);
+      return true;
     },
     [persist],
   );
 
+  const activate = (id: string) => {
+    activeRef.current = id;
+    setActiveId(id);
+  };
+
   const setActiveProfile = useCallback(
     (id: string) => {
-      activeRef.current = id;
-      setActiveId(id);
-      writeText(STORAGE_KEYS.activeProfileId, id);
+      if (!writeText(STORAGE_KEYS.activeProfileId, id)) {
+        setSaveFailed(true);
+        return;
+      }
+      setSaveFailed(false);
+      activate(id);
       stamps.current.set(id, Date.now());
-      persist(listRef.current);
+      // The time of use only orders the cards: a failed write of it changes no choice.
+      persist(slotsRef.current);
     },
     [persist],
   );
@@ -85,29 +117,36 @@ export function useProfiles(): ProfileStore {
         createdAt: now,
         lastUsed: now,
       };
-      replace([...listRef.current, profile]);
-      return id;
+      return replace([...slotsRef.current, { profile }]) ? id : null;
     },
     [replace],
   );
 
   const deleteProfile = useCallback(
     (id: string) => {
-      const rest = listRef.current.filter((p) => p.id !== id);
-      replace(rest);
+      const before = slotsRef.current;
+      const next = mapProfiles(before, (p) => (p.id === id ? null : p));
+      const rest = profilesOf(next);
+      const movesActive = id === activeRef.current && rest.length > 0;
+      if (!replace(next)) return;
       stamps.current.delete(id);
-      if (id === activeRef.current && rest.length > 0) {
-        activeRef.current = rest[0].id;
-        setActiveId(rest[0].id);
-        writeText(STORAGE_KEYS.activeProfileId, rest[0].id);
+      if (!movesActive) return;
+      if (!writeText(STORAGE_KEYS.activeProfileId, rest[0].id)) {
+        // The stored active id would name a deleted profile: put the list back as it was.
+        persist(before);
+        slotsRef.current = before;
+        setSlots(before);
+        setSaveFailed(true);
+        return;
       }
+      activate(rest[0].id);
     },
-    [replace],
+    [persist, replace],
   );
 
   const duplicateProfile = useCallback(
     (id: string, newName: string) => {
-      const source = listRef.current.find((p) => p.id === id);
+      const source = profilesOf(slotsRef.current).find((p) => p.id === id);
       if (!source) return;
       const now = Date.now();
       const copy: Profile = {
@@ -118,7 +157,7 @@ export function useProfiles(): ProfileStore {
         createdAt: now,
         lastUsed: now,
       };
-      replace([...listRef.current, copy]);
+      replace([...slotsRef.current, { profile: copy }]);
     },
     [replace],
   );
@@ -126,7 +165,7 @@ export function useProfiles(): ProfileStore {
   const renameProfile = useCallback(
     (id: string, name: string, description?: string) => {
       replace(
-        listRef.current.map((p) =>
+        mapProfiles(slotsRef.current, (p) =>
           p.id === id ? { ...p, name, description: description ?? p.description } : p,
         ),
       );
@@ -134,12 +173,14 @@ export function useProfiles(): ProfileStore {
     [replace],
   );
 
+  const profiles = useMemo(() => profilesOf(slots), [slots]);
   const activeProfile = findActiveProfile(profiles, activeProfileId);
 
   return {
     profiles,
     activeProfileId,
     activeProfile,
+    saveFailed,
     setActiveProfile,
     createProfile,
     deleteProfile,
