@@ -132,6 +132,29 @@ export function makeHome({ mods = ["sodium-0.6.0.jar", "lithium-0.14.0.jar.disab
   return home;
 }
 
+// The recording game of the native launch tests, set up in game directory G (made by makeHome): its
+// class, compiled into `work`, as the loader's main class, found by coordinates in the libraries
+// folder, and a copy of it as the client jar. A launch leaves G/launch-record.txt.
+export function installRecordingGame(G, work) {
+  const classes = path.join(work, "classes");
+  fs.mkdirSync(classes, { recursive: true });
+  execFileSync("javac", ["--release", "17", "-d", classes, path.join(repoRoot, "tests/fixtures/game/RecordingGame.java")]);
+  const jar = path.join(G, "libraries/fixture/recording-game/1.0/recording-game-1.0.jar");
+  fs.mkdirSync(path.dirname(jar), { recursive: true });
+  execFileSync("jar", ["--create", "--file", jar, "-C", classes, "."]);
+  fs.copyFileSync(jar, path.join(G, "versions/1.21.4/1.21.4.jar"));
+  const loader = "fabric-loader-0.16.9-1.21.4";
+  fs.writeFileSync(
+    path.join(G, "versions", loader, `${loader}.json`),
+    JSON.stringify({
+      id: loader,
+      inheritsFrom: "1.21.4",
+      mainClass: "fixture.RecordingGame",
+      libraries: [{ name: "fixture:recording-game:1.0" }],
+    }),
+  );
+}
+
 // A fake service on 127.0.0.1. `routes` maps "METHOD /path" (no query) to a handler
 // (req, body, url) => ({ status, headers, body }) or to a plain JSON value. Every request is kept.
 export async function startFake(routes = {}) {

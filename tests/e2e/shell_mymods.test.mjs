@@ -8,12 +8,11 @@
 // so that the preset files (fabric-api.jar among them) are under the test's control.
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 
-import { appBinary, makeHome, readLines, repoRoot, screenshot, setDialogAnswer, startApp, startFake, webdriver, signInProfile as PROFILE, signInRoutes, signInSettings } from "./harness.mjs";
+import { appBinary, installRecordingGame, makeHome, readLines, screenshot, setDialogAnswer, startApp, startFake, webdriver, signInProfile as PROFILE, signInRoutes, signInSettings } from "./harness.mjs";
 
 const { By, Key, until } = webdriver;
 
@@ -49,28 +48,6 @@ const modsDir = () => path.join(G, "mods");
 const storeDir = () => path.join(home, ".local", "share", "Velmorinth", "mods");
 const namesIn = (dir) => (fs.existsSync(dir) ? fs.readdirSync(dir).sort() : []);
 const sorted = (list) => [...list].sort();
-
-// The recording game of the native launch tests: its class as the loader's main class, found by
-// coordinates in the libraries folder, and a copy of it as the client jar.
-function writeRecordingGame() {
-  const classes = path.join(work, "classes");
-  fs.mkdirSync(classes, { recursive: true });
-  execFileSync("javac", ["--release", "17", "-d", classes, path.join(repoRoot, "tests/fixtures/game/RecordingGame.java")]);
-  const jar = path.join(G, "libraries/fixture/recording-game/1.0/recording-game-1.0.jar");
-  fs.mkdirSync(path.dirname(jar), { recursive: true });
-  execFileSync("jar", ["--create", "--file", jar, "-C", classes, "."]);
-  fs.copyFileSync(jar, path.join(G, "versions/1.21.4/1.21.4.jar"));
-  const loader = "fabric-loader-0.16.9-1.21.4";
-  fs.writeFileSync(
-    path.join(G, "versions", loader, `${loader}.json`),
-    JSON.stringify({
-      id: loader,
-      inheritsFrom: "1.21.4",
-      mainClass: "fixture.RecordingGame",
-      libraries: [{ name: "fixture:recording-game:1.0" }],
-    }),
-  );
-}
 
 function writeFixtureMods() {
   for (const { name, size, age } of FIXTURE_MODS) {
@@ -169,7 +146,7 @@ before(async () => {
   home = makeHome({ mods: [] });
   G = path.join(home, ".minecraft");
   writeFixtureMods();
-  writeRecordingGame();
+  installRecordingGame(G, work);
   fake = await startFake({
     "GET /oauth20_authorize.srf": () => ({
       status: 302,
