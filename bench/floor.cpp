@@ -25,8 +25,7 @@ void serve(WebKitURISchemeRequest* request, gpointer) {
 int main() {
   g_set_prgname("velmorinth-floor");
   bool cpu = vm::gpu_unavailable();
-  std::vector<const char*> set;
-  if (cpu) set = vm::set_cpu_painting_environment();
+  if (cpu) vm::set_cpu_painting_environment();
   if (!gtk_init_check(nullptr, nullptr)) return 1;
 
   WebKitWebContext* context = webkit_web_context_new();
@@ -36,7 +35,6 @@ int main() {
   GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings", settings, nullptr));
   g_object_unref(settings);
   webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), "app://localhost/");
-  vm::unset_environment(set);
 
   g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", TRUE, nullptr);
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);

@@ -123,6 +123,46 @@ test("the main window neither navigates away nor opens windows", async () => {
   assert.deepEqual(await invoke(driver, "get_mc_profile"), { ok: true, value: null });
 });
 
+test("the main window's page never gives way to an about: document", async () => {
+  const { driver } = app;
+  // Something the page holds in memory only: a reload or a replaced document loses it.
+  await driver.executeScript("window.__stillThePage = true;");
+  for (const go of [
+    `location.href = "about:blank"`,
+    `location.replace("about:blank#x")`,
+    `location.href = "about:srcdoc"`,
+    `const a = document.createElement("a"); a.href = "about:blank"; document.body.appendChild(a); a.click(); a.remove()`,
+  ]) {
+    await driver.executeScript(`setTimeout(() => { ${go}; }, 0);`);
+    await delay(1500);
+    assert.equal(await driver.getCurrentUrl(), "app://localhost/", go);
+    assert.equal(await driver.executeScript("return window.__stillThePage === true"), true, go);
+  }
+  // A frame inside the page still holds its own empty document.
+  assert.equal(await driver.executeAsyncScript(`const done = arguments[0];
+    const f = document.createElement("iframe");
+    document.body.appendChild(f);
+    f.contentDocument.body.textContent = "inside";
+    done(f.contentWindow.location.href + " " + f.contentDocument.body.textContent);
+    f.remove();`), "about:blank inside");
+  assert.deepEqual(await invoke(driver, "get_mc_profile"), { ok: true, value: null });
+});
+
+test("a message holding a raw NUL is refused whole, not cut there", async () => {
+  const { driver } = app;
+  // Each holds a real NUL character (the page's invoke would send it escaped).
+  for (const message of [
+    '{"cmd":"get_mc_profile","args":{}}\u0000{"cmd":"launch_minecraft"}',
+    '{"cmd":"get_mc_profile","args":{}}\u0000',
+    '{"cmd":"get_mc_profile\u0000launch_minecraft","args":{}}',
+  ]) {
+    assert.ok(message.includes("\0"));
+    assert.deepEqual(await postAsThePage(driver, message), { ok: false, error: "malformed call: expected {cmd, args}" },
+      JSON.stringify(message));
+  }
+  assert.deepEqual(await invoke(driver, "get_mc_profile"), { ok: true, value: null });
+});
+
 test("a message nested past 512 levels is refused and the app lives on", async () => {
   const { driver } = app;
   // {"cmd":…,"args":{"x":[[…]]}}: two levels of the message's own, then the arrays.

@@ -12,15 +12,25 @@ const CODE = "M.C5_e2e%21";
 let app;
 let fake;
 // "redirect": the authorize page sends the window straight on to the desktop page with a code;
-// "stay": it shows a page and waits, as a user who has not signed in yet.
+// "stay": it shows a page and waits, as a user who has not signed in yet; "beacon": it sends the
+// window to a page that only mentions the desktop page and carries another code, which then goes
+// on to the desktop page with the real code.
 let authorizeMode = "redirect";
 
 before(async () => {
   fake = await startFake({
-    "GET /oauth20_authorize.srf": () =>
-      authorizeMode === "redirect"
-        ? { status: 302, headers: { location: `${fake.base}/oauth20_desktop.srf?code=${CODE}&lc=1033` }, body: "" }
-        : { status: 200, headers: { "content-type": "text/html" }, body: "<html><head><title>Sign in</title></head><body><h1>Sign in</h1></body></html>" },
+    "GET /oauth20_authorize.srf": () => {
+      if (authorizeMode === "redirect")
+        return { status: 302, headers: { location: `${fake.base}/oauth20_desktop.srf?code=${CODE}&lc=1033` }, body: "" };
+      if (authorizeMode === "beacon")
+        return { status: 302, headers: { location: `${fake.base}/beacon?x=oauth20_desktop&code=ATTACKER` }, body: "" };
+      return { status: 200, headers: { "content-type": "text/html" }, body: "<html><head><title>Sign in</title></head><body><h1>Sign in</h1></body></html>" };
+    },
+    "GET /beacon": () => ({
+      status: 200,
+      headers: { "content-type": "text/html" },
+      body: `<html><body><script>setTimeout(() => location.replace("/oauth20_desktop.srf?code=${CODE}"), 300);</script></body></html>`,
+    }),
     "GET /oauth20_desktop.srf": () => ({ status: 200, headers: { "content-type": "text/html" }, body: "<html><body></body></html>" }),
     ...signInRoutes,
   });
@@ -103,4 +113,18 @@ test("a second sign-in fails while the window is open, and closing it ends the f
   // Nothing went past the window: no token request and the saved profile is untouched.
   assert.ok(!fake.requests.slice(seenBefore).some((r) => r.method === "POST"));
   assert.equal(fs.readFileSync(profileFile(), "utf8"), JSON.stringify(PROFILE));
+});
+
+test("a page that only mentions the desktop page hands over nothing; the real redirect still signs in", async () => {
+  authorizeMode = "beacon";
+  const seenBefore = fake.requests.length;
+  const result = await invoke(app.driver, "microsoft_login", {});
+  assert.deepEqual(result, { ok: true, value: PROFILE });
+  const seen = fake.requests.slice(seenBefore);
+  assert.ok(seen.some((r) => r.url.startsWith("/beacon?x=oauth20_desktop&code=ATTACKER")), "the beacon was not shown");
+  const tokens = seen.filter((r) => r.url === "/oauth20_token.srf");
+  assert.equal(tokens.length, 1);
+  assert.ok(tokens[0].body.includes("&code=M.C5_e2e%2521&"), tokens[0].body);
+  assert.ok(!tokens[0].body.includes("ATTACKER"), tokens[0].body);
+  await app.driver.wait(async () => (await windowCount()) === 1, 10000, "the sign-in window stayed open");
 });

@@ -13,6 +13,7 @@
 #include "commands/minecraft/process.hpp"
 #include "commands/minecraft/version.hpp"
 #include "commands/oauth/profile_store.hpp"
+#include "shell/core/child_env.hpp"
 #include "shell/core/fs.hpp"
 #include "support/support.hpp"
 
@@ -336,6 +337,13 @@ TEST(RealJvm, LaunchRunsTheAgentAndPassesTheExpectedArguments) {
                                 g + "/mods/velmorinth-v1.jar"));
   ASSERT_TRUE(vm::save_profile({"Steve", "uuid-steve", "msa-token"}));
 
+  // The shell's painting variables stay set in the launcher; the game gets none of them, but a
+  // value the user set is theirs and passes on.
+  ASSERT_EQ(setenv("GDK_GL", "users-own", 1), 0);
+  EXPECT_FALSE(vm::set_for_shell_only("GDK_GL", "disable"));
+  EXPECT_TRUE(vm::set_for_shell_only("WEBKIT_DISABLE_COMPOSITING_MODE", "1"));
+  EXPECT_TRUE(vm::set_for_shell_only("WEBKIT_WEB_RENDER_DEVICE_FILE", "/nonexistent/no-render-node"));
+
   // The game inherits our standard output: send it to a file for the agent's line.
   std::string out_file = home.path() + "/game-stdout.txt";
   fflush(stdout);
@@ -365,8 +373,10 @@ TEST(RealJvm, LaunchRunsTheAgentAndPassesTheExpectedArguments) {
                           "--versionType", "release", "--version"})
     expected += std::string("arg=") + arg + "\n";
   expected += "arg=" + loader + "\narg=--gameDir\narg=" + g + "\narg=--assetsDir\narg=" + g + "/assets\n" +
-              "arg=--assetIndex\narg=19\n";
+              "arg=--assetIndex\narg=19\n" + "env=GDK_GL=users-own\n";
   EXPECT_EQ(read_file(record_file), expected);
+  EXPECT_STREQ(std::getenv("WEBKIT_DISABLE_COMPOSITING_MODE"), "1");
+  for (const char* name : {"GDK_GL", "WEBKIT_DISABLE_COMPOSITING_MODE", "WEBKIT_WEB_RENDER_DEVICE_FILE"}) unsetenv(name);
 }
 
 }  // namespace

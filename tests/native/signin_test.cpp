@@ -220,12 +220,14 @@ TEST(ExtractCode, FindsTheCodeAsWritten) {
   for (const Case& c : cases) EXPECT_EQ(vm::extract_code_from_redirect(c.address), c.code) << c.address;
 }
 
+constexpr const char* kRedirect = "https://login.example/oauth20_desktop.srf";
+
 // What one navigation hands over through a fresh channel.
-std::optional<std::string> handed_over(const std::string& address) {
+std::optional<std::string> handed_over(const std::string& address, const std::string& redirect = kRedirect) {
   vm::oneshot::Channel channel = vm::oneshot::make_channel();
   vm::CodeSenderSlot slot;
   slot.sender.emplace(std::move(channel.sender));
-  EXPECT_TRUE(vm::on_login_navigation(address, slot)) << "navigation must be allowed: " << address;
+  EXPECT_TRUE(vm::on_login_navigation(address, redirect, slot)) << "navigation must be allowed: " << address;
   std::string code;
   auto outcome = channel.receiver.wait_until(std::chrono::steady_clock::now(), code);
   if (outcome == vm::oneshot::Receiver::Outcome::Received) return code;
@@ -233,25 +235,51 @@ std::optional<std::string> handed_over(const std::string& address) {
   return std::nullopt;
 }
 
-TEST(LoginNavigation, HandsOverOnlyRedirectsToTheDesktopPage) {
-  EXPECT_EQ(handed_over("https://login.example/oauth20_desktop.srf?code=M.C1&lc=1033"), "M.C1");
-  EXPECT_EQ(handed_over("http://127.0.0.1:9/x/oauth20_desktop.srf?lc=1&code=M.C2"), "M.C2");
-  EXPECT_EQ(handed_over("https://login.example/oauth20_desktop.srf?code="), "");
-  // "code=" without the desktop marker, the marker without a code, an error redirect.
-  EXPECT_EQ(handed_over("https://login.example/oauth20_authorize.srf?client_id=1&code=zzz"), std::nullopt);
-  EXPECT_EQ(handed_over("https://login.example/oauth20_desktop.srf?lc=1033"), std::nullopt);
-  EXPECT_EQ(handed_over("https://login.example/oauth20_desktop.srf?error=access_denied"), std::nullopt);
-  // Contains "code=" and the marker, but neither "?code=" nor "&code=".
-  EXPECT_EQ(handed_over("https://login.example/oauth20_desktop.srf#code=abc"), std::nullopt);
+TEST(LoginNavigation, HandsOverOnlyNavigationsToTheRedirectPage) {
+  struct Case {
+    const char* address;
+    std::optional<std::string> code;
+  };
+  const Case cases[] = {
+      {"https://login.example/oauth20_desktop.srf?code=M.C1&lc=1033", "M.C1"},
+      {"https://login.example/oauth20_desktop.srf?lc=1&code=M.C2", "M.C2"},
+      {"https://login.example/oauth20_desktop.srf?code=", ""},
+      // The same page written another way: scheme and host in capitals, the default port.
+      {"HTTPS://Login.Example:443/oauth20_desktop.srf?code=M.C3", "M.C3"},
+      // "code=" off the redirect page, the page without a code, an error redirect.
+      {"https://login.example/oauth20_authorize.srf?client_id=1&code=zzz", std::nullopt},
+      {"https://login.example/oauth20_desktop.srf?lc=1033", std::nullopt},
+      {"https://login.example/oauth20_desktop.srf?error=access_denied", std::nullopt},
+      // Contains "code=" and the page's name, but neither "?code=" nor "&code=".
+      {"https://login.example/oauth20_desktop.srf#code=abc", std::nullopt},
+      // Pages that merely mention the redirect page: another host, port, scheme or path.
+      {"http://localhost:8123/beacon?x=oauth20_desktop&code=ATTACKER", std::nullopt},
+      {"https://evil.example/oauth20_desktop.srf?code=ATTACKER", std::nullopt},
+      {"https://login.example.evil.example/oauth20_desktop.srf?code=ATTACKER", std::nullopt},
+      {"https://login.example@evil.example/oauth20_desktop.srf?code=ATTACKER", std::nullopt},
+      {"https://login.example:8443/oauth20_desktop.srf?code=ATTACKER", std::nullopt},
+      {"http://login.example/oauth20_desktop.srf?code=ATTACKER", std::nullopt},
+      {"https://login.example/oauth20_desktop.srf/x?code=ATTACKER", std::nullopt},
+      {"https://login.example/x/oauth20_desktop.srf?code=ATTACKER", std::nullopt},
+      {"https://login.example/oauth20_desktop.srfx?code=ATTACKER", std::nullopt},
+      {"about:blank?code=ATTACKER&oauth20_desktop", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(handed_over(c.address), c.code) << c.address;
+  // A redirect address with a port of its own (the fakes' form).
+  EXPECT_EQ(handed_over("http://127.0.0.1:9/x/oauth20_desktop.srf?lc=1&code=M.C4", "http://127.0.0.1:9/x/oauth20_desktop.srf"),
+            "M.C4");
+  EXPECT_EQ(handed_over("http://127.0.0.1:10/x/oauth20_desktop.srf?code=M.C4", "http://127.0.0.1:9/x/oauth20_desktop.srf"),
+            std::nullopt);
 }
 
 TEST(LoginNavigation, SendsAtMostOneCode) {
   vm::oneshot::Channel channel = vm::oneshot::make_channel();
   vm::CodeSenderSlot slot;
   slot.sender.emplace(std::move(channel.sender));
-  EXPECT_TRUE(vm::on_login_navigation("https://h/oauth20_desktop.srf?code=first", slot));
+  EXPECT_TRUE(vm::on_login_navigation("https://h/oauth20_desktop.srf?code=first", "https://h/oauth20_desktop.srf", slot));
   EXPECT_FALSE(slot.sender.has_value());
-  EXPECT_TRUE(vm::on_login_navigation("https://h/oauth20_desktop.srf?code=second", slot));
+  EXPECT_TRUE(vm::on_login_navigation("https://h/oauth20_desktop.srf?code=second", "https://h/oauth20_desktop.srf", slot));
   std::string code;
   EXPECT_EQ(channel.receiver.wait_until(std::chrono::steady_clock::now(), code),
             vm::oneshot::Receiver::Outcome::Received);
@@ -272,7 +300,7 @@ TEST(CodeChannel, DroppedSenderClosesAndLateSendIsIgnored) {
       vm::oneshot::Channel channel = vm::oneshot::make_channel();
       slot.sender.emplace(std::move(channel.sender));
     }  // the waiter gave up
-    EXPECT_TRUE(vm::on_login_navigation("https://h/oauth20_desktop.srf?code=late", slot));
+    EXPECT_TRUE(vm::on_login_navigation("https://h/oauth20_desktop.srf?code=late", "https://h/oauth20_desktop.srf", slot));
     EXPECT_FALSE(slot.sender.has_value());
   }
 }
@@ -559,6 +587,8 @@ TEST(MicrosoftLogin, SignsInThroughTheWindowAndClosesIt) {
   std::thread ui([&] {
     run.window.wait_opened(1);
     run.window.navigate(services.base() + "/oauth20_authorize.srf?client_id=00000000402b5328&code=not-this");
+    // A page that only mentions the redirect page hands over nothing.
+    run.window.navigate(services.base() + "/beacon?x=oauth20_desktop&code=ATTACKER");
     run.window.navigate(services.base() + "/oauth20_desktop.srf?code=M.C5_first%21&lc=1033");
     run.window.navigate(services.base() + "/oauth20_desktop.srf?code=M.C5_second&lc=1033");
   });

@@ -8,9 +8,10 @@
 
 #include <cerrno>
 
-#include "shell/core/fs.hpp"
+#include <glib.h>
 
-extern char** environ;
+#include "shell/core/child_env.hpp"
+#include "shell/core/fs.hpp"
 
 namespace vm {
 
@@ -49,6 +50,15 @@ struct SpawnAttr {
   ~SpawnAttr() { posix_spawnattr_destroy(&attr); }
 };
 
+// The environment a started program gets: ours, less what the shell set for itself alone.
+struct ChildEnvironment {
+  char** vars = child_environment();
+  ChildEnvironment() = default;
+  ChildEnvironment(const ChildEnvironment&) = delete;
+  ChildEnvironment& operator=(const ChildEnvironment&) = delete;
+  ~ChildEnvironment() { g_strfreev(vars); }
+};
+
 }  // namespace
 
 std::optional<Finished> run_and_wait(const std::vector<std::string>& argv, bool capture_out) {
@@ -67,8 +77,9 @@ std::optional<Finished> run_and_wait(const std::vector<std::string>& argv, bool 
   SpawnAttr attr;
 
   auto args = c_argv(argv);
+  ChildEnvironment env;
   pid_t pid = 0;
-  int rc = ::posix_spawnp(&pid, args[0], &actions, &attr.attr, args.data(), environ);
+  int rc = ::posix_spawnp(&pid, args[0], &actions, &attr.attr, args.data(), env.vars);
   posix_spawn_file_actions_destroy(&actions);
   if (capture_out) ::close(pipe_fds[1]);
   if (rc != 0) {
@@ -99,6 +110,8 @@ Status spawn_detached(const std::vector<std::string>& argv, const std::string& c
   if (argv.empty()) return fail(fs::os_error_text(EINVAL));
   auto args = c_argv(argv);
   const char* dir = cwd.c_str();
+  // Built before the fork: the child may only call what is safe after a fork in a threaded process.
+  ChildEnvironment env;
 
   // The start is reported through a close-on-exec pipe: end of file means the program runs,
   // an errno value means it did not start.
@@ -127,7 +140,7 @@ Status spawn_detached(const std::vector<std::string>& argv, const std::string& c
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
     ::signal(SIGPIPE, SIG_DFL);
-    if (::chdir(dir) == 0) ::execvp(args[0], args.data());
+    if (::chdir(dir) == 0) ::execvpe(args[0], args.data(), env.vars);
     int err = errno;
     (void)!::write(report[1], &err, sizeof err);
     ::_exit(127);

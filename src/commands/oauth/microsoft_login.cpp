@@ -21,8 +21,27 @@ std::optional<std::string> extract_code_from_redirect(std::string_view address) 
   return std::string(rest.substr(0, rest.find('&')));
 }
 
-bool on_login_navigation(const std::string& address, CodeSenderSlot& slot) {
-  if (address.find("code=") != std::string::npos && address.find("oauth20_desktop") != std::string::npos) {
+namespace {
+
+// An address without its query and fragment, serialised (scheme and host lower-cased, default
+// port dropped); empty when it is no web address.
+std::string page_of(std::string_view address) {
+  auto parsed = url::parse_web_url(address);
+  if (!parsed || url::web_origin(*parsed).empty()) return {};
+  return parsed->substr(0, parsed->find_first_of("?#"));
+}
+
+// True when `address` has the scheme, host, port and path of `redirect_uri`.
+bool is_redirect_page(std::string_view address, std::string_view redirect_uri) {
+  std::string page = page_of(address);
+  return !page.empty() && page == page_of(redirect_uri);
+}
+
+}  // namespace
+
+bool on_login_navigation(const std::string& address, const std::string& redirect_uri, CodeSenderSlot& slot) {
+  // Any page shown in the window can navigate it: only the redirect page itself carries our code.
+  if (is_redirect_page(address, redirect_uri)) {
     if (auto code = extract_code_from_redirect(address)) {
       std::lock_guard<std::mutex> lock(slot.mutex);
       if (slot.sender) {
@@ -189,7 +208,9 @@ Result<MinecraftProfile> microsoft_login(const Settings& settings, const HttpCli
   spec.url = std::move(*parsed);
   spec.width = kLoginWindowWidth;
   spec.height = kLoginWindowHeight;
-  spec.on_navigation = [slot](const std::string& url) { on_login_navigation(url, *slot); };
+  spec.on_navigation = [slot, redirect = settings.ms_redirect_uri](const std::string& url) {
+    on_login_navigation(url, redirect, *slot);
+  };
   // The window is gone: its handler, and the sender with it, are released.
   spec.on_closed = [slot] {
     std::lock_guard<std::mutex> lock(slot->mutex);

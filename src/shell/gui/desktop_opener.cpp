@@ -2,11 +2,18 @@
 
 #include <gio/gio.h>
 
+#include "shell/core/child_env.hpp"
+
 namespace vm {
 
 Status launch_uri(const std::string& uri) {
+  // The handler gets our environment less what the shell set for itself alone.
+  GAppLaunchContext* context = g_app_launch_context_new();
+  for (const std::string& name : shell_only_variables()) g_app_launch_context_unsetenv(context, name.c_str());
   GError* error = nullptr;
-  if (!g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &error)) {
+  gboolean launched = g_app_info_launch_default_for_uri(uri.c_str(), context, &error);
+  g_object_unref(context);
+  if (!launched) {
     std::string text = error ? error->message : "could not open " + uri;
     if (error) g_error_free(error);
     return fail(text);
@@ -16,10 +23,13 @@ Status launch_uri(const std::string& uri) {
 
 Status launch_with(const std::string& program, const std::string& address) {
   const char* argv[] = {program.c_str(), address.c_str(), nullptr};
+  char** env = child_environment();
   GError* error = nullptr;
-  if (!g_spawn_async(nullptr, const_cast<char**>(argv), nullptr,
-                     static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_STDOUT_TO_DEV_NULL | G_SPAWN_STDERR_TO_DEV_NULL),
-                     nullptr, nullptr, nullptr, &error)) {
+  gboolean started = g_spawn_async(nullptr, const_cast<char**>(argv), env,
+                                   static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_STDOUT_TO_DEV_NULL | G_SPAWN_STDERR_TO_DEV_NULL),
+                                   nullptr, nullptr, nullptr, &error);
+  g_strfreev(env);
+  if (!started) {
     std::string text = error ? error->message : "could not start " + program;
     if (error) g_error_free(error);
     return fail(text);

@@ -12,6 +12,8 @@ namespace vm {
 
 namespace {
 
+constexpr const char* kNotACall = "malformed call: expected {cmd, args}";
+
 // The page's call always resolves with {"ok":true,"value":…} or {"ok":false,"error":"…"}; the
 // bridge script turns the second into a rejection with the plain error text.
 json::OJson reply_envelope(const Answer& a) {
@@ -63,6 +65,18 @@ struct PendingReply {
   }
 };
 
+// The message's whole text: a NUL inside it stays in (and fails the parse) instead of ending it.
+std::string message_text(JSCValue* message) {
+  if (!jsc_value_is_string(message)) return "";
+  GBytes* bytes = jsc_value_to_string_as_bytes(message);
+  if (!bytes) return "";
+  gsize size = 0;
+  const char* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+  std::string text(data ? data : "", data ? size : 0);
+  g_bytes_unref(bytes);
+  return text;
+}
+
 }  // namespace
 
 void GuiShell::add_bridge(WebKitUserContentManager* ucm, ShellWindow* w) {
@@ -93,9 +107,12 @@ gboolean GuiShell::on_bridge_message(WebKitUserContentManager*, JSCValue* messag
   auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(message));
   Responder respond = [pending](Answer a) { pending->answer(a); };
 
-  char* raw = jsc_value_is_string(message) ? jsc_value_to_string(message) : nullptr;
-  std::string text = raw ? raw : "";
-  g_free(raw);
+  std::string text = message_text(message);
+  // A raw NUL has no place in a call's JSON text (the parser would take it for the text's end).
+  if (text.find('\0') != std::string::npos) {
+    respond(fail(kNotACall));
+    return TRUE;
+  }
   auto parsed = json::parse_strict(text, json::kMaxPayloadDepth);
   if (!parsed) {
     respond(fail("malformed call: " + parsed.error()));
@@ -103,7 +120,7 @@ gboolean GuiShell::on_bridge_message(WebKitUserContentManager*, JSCValue* messag
   }
   auto cmd = parsed->find("cmd");
   if (cmd == parsed->end() || !cmd->is_string()) {
-    respond(fail("malformed call: expected {cmd, args}"));
+    respond(fail(kNotACall));
     return TRUE;
   }
   std::string name = cmd->get<std::string>();

@@ -51,8 +51,10 @@ gboolean GuiShell::on_main_decide_policy(WebKitWebView*, WebKitPolicyDecision* d
   if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
   WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-  // The main window shows the embedded page only: it never navigates to another address.
-  if (is_embedded_page(uri) || (uri && g_str_has_prefix(uri, "about:"))) return FALSE;
+  // The main window shows the embedded page only: it never navigates to another address. The
+  // decision does not say which frame navigates, and the top frame would load about:blank and
+  // about:srcdoc too, so no about: address passes; a frame's first empty document needs no decision.
+  if (is_embedded_page(uri)) return FALSE;
   webkit_policy_decision_ignore(decision);
   return TRUE;
 }

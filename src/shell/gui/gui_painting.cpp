@@ -13,10 +13,8 @@ void GuiShell::choose_painting_mode() {
   // A driven run keeps WebKit's default compositing, which the session's screenshots need.
   driven_ = automation::driven();
   cpu_rendering_ = !driven_ && gpu_unavailable();
-  if (cpu_rendering_) unset_after_start_ = set_cpu_painting_environment();
+  if (cpu_rendering_) set_cpu_painting_environment();
 }
-
-void GuiShell::end_start_up_painting() { unset_environment(unset_after_start_); }
 
 Status GuiShell::init_display() {
   const char* x11 = std::getenv("DISPLAY");

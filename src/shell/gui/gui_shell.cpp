@@ -79,7 +79,6 @@ Status GuiShell::start() {
   // Starting the page's load launches the web process; it starts up while the theme, the icon
   // and the window are prepared here.
   ShellWindow* w = load_main_page(*main);
-  end_start_up_painting();
   if (!w) return fail("could not create the main window");
 
   g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", main->theme == WindowTheme::Dark,

@@ -67,14 +67,11 @@ class GuiShell : public AppHandle {
   static void on_view_close(WebKitWebView*, gpointer window);
 
   // Painting mode: on the CPU instead of compositing through software GL, decided before the
-  // display opens; the variables that sets hold for the start-up only.
+  // display opens.
   void choose_painting_mode();
-  void end_start_up_painting();
   // A WebDriver session drives this run (test build only): WebKit's compositing stays on.
   bool driven_ = false;
   bool cpu_rendering_ = false;
-  // Variables set for the start-up only, removed again once the main page has started loading.
-  std::vector<const char*> unset_after_start_;
 
   const AppContext& ctx_;
   AppState& state_;

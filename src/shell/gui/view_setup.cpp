@@ -4,6 +4,8 @@
 #include <cstring>
 #include <utility>
 
+#include "shell/core/child_env.hpp"
+
 namespace vm {
 
 // WebKit's CPU painting shows the page about 200 ms sooner than compositing on a software
@@ -30,24 +32,15 @@ bool gpu_unavailable() {
 // (software GL, with LLVM: about 25 MiB) only to look up the GPU's render node and the buffer
 // formats it could share with the web process; naming the render node (there is none: a path
 // that does not exist) and turning the DMA-BUF renderer off skip both. Neither is used without
-// compositing. gtk_init and the start of the first web process read these once (the web and
-// network processes inherit them); they are removed again afterwards, so the programs started
-// later (the game, the desktop opener) do not inherit them.
-std::vector<const char*> set_cpu_painting_environment() {
-  static constexpr std::pair<const char*, const char*> kStartUpOnly[] = {
+// compositing. gtk_init and the web processes read these (the web and network processes inherit
+// them); the programs started later (the game, the desktop opener) get an environment without them.
+void set_cpu_painting_environment() {
+  static constexpr std::pair<const char*, const char*> kPainting[] = {
       {"GDK_GL", "disable"},
       {"WEBKIT_DISABLE_COMPOSITING_MODE", "1"},
       {"WEBKIT_DISABLE_DMABUF_RENDERER", "1"},
       {"WEBKIT_WEB_RENDER_DEVICE_FILE", "/nonexistent/no-render-node"}};
-  std::vector<const char*> set;
-  for (auto [name, value] : kStartUpOnly)
-    if (!std::getenv(name) && g_setenv(name, value, TRUE)) set.push_back(name);
-  return set;
-}
-
-void unset_environment(std::vector<const char*>& names) {
-  for (const char* name : names) g_unsetenv(name);
-  names.clear();
+  for (auto [name, value] : kPainting) set_for_shell_only(name, value);
 }
 
 WebKitSettings* new_view_settings(bool cpu_rendering, bool embedded_page) {

@@ -3,7 +3,6 @@
 // windows, and the bench's floor program for the bare web view it compares the shell against.
 #include <webkit2/webkit2.h>
 
-#include <vector>
 
 namespace vm {
 
@@ -11,11 +10,9 @@ namespace vm {
 // or software GL forced.
 bool gpu_unavailable();
 
-// Sets the variables that make gtk_init and the first web process paint on the CPU without
-// loading GL, unless the user set them. Returns the names it set, to be removed once the first
-// web process has started.
-std::vector<const char*> set_cpu_painting_environment();
-void unset_environment(std::vector<const char*>& names);
+// Sets the variables that make gtk_init and the web processes paint on the CPU without loading
+// GL, unless the user set them, for the shell alone: the programs it starts do not inherit them.
+void set_cpu_painting_environment();
 
 // Settings of a new web view. `embedded_page` marks the view of the page carried in the binary.
 WebKitSettings* new_view_settings(bool cpu_rendering, bool embedded_page);
