@@ -12,6 +12,7 @@
 #include "lib/app_config.hpp"
 #include "lib/catalogue.hpp"
 #include "lib/settings.hpp"
+#include "shell/core/fs.hpp"
 #include "shell/gui/start.hpp"
 
 namespace vm {
@@ -62,6 +63,7 @@ AppContext build_config_on_thread(const Settings& settings) {
 
 int run() {
   std::int64_t started = g_get_monotonic_time();
+  fs::ignore_file_size_signal();
   // Web storage and caches live under the product's own folder name.
   g_set_prgname("velmorinth");
 

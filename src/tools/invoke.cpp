@@ -10,6 +10,7 @@
 #include "lib/catalogue.hpp"
 #include "lib/settings.hpp"
 #include "shell/core/app_handle.hpp"
+#include "shell/core/fs.hpp"
 #include "shell/core/json_read.hpp"
 
 namespace {
@@ -42,6 +43,7 @@ class HeadlessApp : public vm::AppHandle {
 }  // namespace
 
 int main(int argc, char** argv) {
+  vm::fs::ignore_file_size_signal();
   if (argc < 2 || argc > 3) {
     std::fprintf(stderr, "usage: velmorinth-invoke NAME ['JSON-ARGS']\n");
     return 2;

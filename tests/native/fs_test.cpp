@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -98,11 +99,40 @@ TEST(AtomicWrite, ConcurrentWritersNeverTearTheFile) {
   EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"same.jar"});
 }
 
-TEST(PlainName, RefusesSeparatorsNulAndDotNames) {
+TEST(PlainName, RefusesSeparatorsNulDotNamesAndTheEmptyName) {
   using namespace std::string_literals;
-  for (const std::string& bad : {"a/b"s, "/"s, "."s, ".."s, "a.jar\0zzz"s, "\0"s})
+  for (const std::string& bad : {"a/b"s, "/"s, "."s, ".."s, "a.jar\0zzz"s, "\0"s, ""s})
     EXPECT_FALSE(vm::fs::is_plain_name(bad)) << bad;
   for (std::string_view good : {"a.jar", "..a", "a..", ". .", "\xff.jar"}) EXPECT_TRUE(vm::fs::is_plain_name(good)) << good;
+}
+
+// The start-up's handling of SIGXFSZ: a write past the limit fails with the system's text, and a
+// program started afterwards has the signal's default, not an inherited "ignore".
+TEST(FileSizeSignal, AWritePastTheLimitFailsAndStartedProgramsKeepTheDefault) {
+  vmtest::TempDir dir;
+  const std::string status = dir.path() + "/status";
+  pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    vm::fs::ignore_file_size_signal();
+    rlimit capped{};
+    ::getrlimit(RLIMIT_FSIZE, &capped);
+    capped.rlim_cur = 4096;
+    ::setrlimit(RLIMIT_FSIZE, &capped);
+    auto written = vm::fs::write_file(dir.path() + "/big.jar", std::string(100000, 'n'));
+    if (written || written.error() != "File too large (os error 27)") ::_exit(2);
+    execl("/bin/sh", "sh", "-c", ("exec grep SigIgn /proc/self/status > " + status).c_str(), nullptr);
+    ::_exit(127);
+  }
+  int exit_status = 0;
+  ASSERT_EQ(::waitpid(pid, &exit_status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(exit_status));
+  ASSERT_EQ(WEXITSTATUS(exit_status), 0) << "2: the write did not fail with the system's text";
+  EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"status"});
+  std::string line = read_file(status);  // "SigIgn:\t0000000000001000\n"
+  ASSERT_TRUE(line.starts_with("SigIgn:")) << line;
+  unsigned long long ignored = std::stoull(line.substr(7), nullptr, 16);
+  EXPECT_EQ(ignored & (1ULL << (SIGXFSZ - 1)), 0u) << line;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <thread>
@@ -84,6 +85,18 @@ TEST_F(InvokeTool, AnswersOnStandardOutputAndRefusalsOnStandardError) {
   EXPECT_EQ(refused.exit_code, 1);
   EXPECT_EQ(refused.err, "Invalid mod filename\n");
   EXPECT_EQ(refused.out, "");
+}
+
+// Regression: a write past the file-size limit ended the tool with SIGXFSZ and left a hidden
+// temporary file in the mods folder.
+TEST_F(InvokeTool, AWritePastTheFileSizeLimitFailsWithTheSystemTextAndLeavesNothing) {
+  const std::string source = home.path() + "/big.jar";
+  vmtest::write_file(source, std::string(1 << 20, 'x'));
+  ToolRun run = run_tool(out.path(), {"install_mod", R"({"sourcePath":")" + source + R"(","modFilename":"big.jar"})"},
+                         std::chrono::seconds(60), {"prlimit", "--fsize=65536", "--"});
+  EXPECT_EQ(run.exit_code, 1) << "128 + 25: ended by SIGXFSZ";
+  EXPECT_EQ(run.err, "File too large (os error 27)\n");
+  EXPECT_TRUE(std::filesystem::is_empty(home.path() + "/.minecraft/mods"));
 }
 
 TEST_F(InvokeTool, ArgumentsNestedPastTheLimitAreRefusedCleanly) {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <map>
 #include <set>
 #include <thread>
 
@@ -68,14 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
         SwitchCase{"prefix_is_case_sensitive", "performance", {"Sodium.jar"}, {"Sodium.jar.disabled"}}),
     [](const auto& info) { return std::string(info.param.label); });
 
-TEST(ProfileSwitchFiles, EnabledCopyReplacesTheOlderDisabledOneAndMissingModsIsNoFailure) {
-  vmtest::TempDir g;
-  write_file(g.path() + "/mods/iris.jar", "new");
-  write_file(g.path() + "/mods/iris.jar.disabled", "old");
-  ASSERT_TRUE(vm::apply_profile(g.path(), vm::profile_mod_list("pvp")));
-  EXPECT_EQ(names_in(g.path() + "/mods"), std::set<std::string>{"iris.jar.disabled"});
-  EXPECT_EQ(read_file(g.path() + "/mods/iris.jar.disabled"), "new");
-
+TEST(ProfileSwitchFiles, MissingModsFolderIsNoFailure) {
   vmtest::TempDir empty;
   EXPECT_TRUE(vm::apply_profile(empty.path(), vm::profile_mod_list("pvp")));
   EXPECT_FALSE(vm::fs::exists(empty.path() + "/mods"));
@@ -238,6 +232,26 @@ TEST_F(LaunchCommandLine, WithoutAProfileIdNoModNameChanges) {
     ASSERT_TRUE(a) << a.error();
     EXPECT_EQ(names_in(g + "/mods"), (std::set<std::string>{"a.jar", "b.jar.disabled", "sodium.jar"})) << payload;
   }
+}
+
+// Regression: Launch with Performance switched journeymap.jar off over the player's older
+// journeymap.jar.disabled, which was gone.
+TEST_F(LaunchCommandLine, ASwitchLeavesAModPresentUnderBothNamesAsItIsAndLaunches) {
+  const std::map<std::string, std::string> pairs = {
+      {"journeymap.jar", "on copy\xff"},        {"journeymap.jar.disabled", "older copy\x01"},  // switch off
+      {"sodium.jar.disabled", "older sodium"}, {"sodium.jar", "sodium on"}};                  // switch on
+  for (const auto& [name, bytes] : pairs) write_file(g + "/mods/" + name, bytes);
+  write_file(g + "/mods/iris.jar", "iris");
+  write_file(g + "/mods/lithium.jar.disabled", "lithium");
+  vmtest::TestState t;
+  FakeWhichPath path(home.path() + "/fakebin", "/bin/true");
+  auto a = call(t.state, "launch_minecraft", R"({"profileId":"performance"})");
+  ASSERT_TRUE(a) << a.error();
+  EXPECT_EQ(*a, vm::kLaunched);
+  for (const auto& [name, bytes] : pairs) EXPECT_EQ(read_file(g + "/mods/" + name), bytes) << name;
+  // The mods around the pairs are still switched.
+  EXPECT_EQ(names_in(g + "/mods"), (std::set<std::string>{"journeymap.jar", "journeymap.jar.disabled", "sodium.jar",
+                                                          "sodium.jar.disabled", "iris.jar.disabled", "lithium.jar"}));
 }
 
 TEST_F(LaunchCommandLine, NativesAreUnpackedOnlyIntoAFolderWithoutLibraries) {

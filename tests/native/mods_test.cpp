@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -31,7 +32,7 @@ using ModCommands = ModsFixture;
 TEST_F(ModCommands, EveryNameTakingCommandRefusesPathsAndTouchesNothing) {
   write_file(home.path() + "/.minecraft/x.jar", "outside");
   write_file(home.path() + "/src.jar", "source");
-  for (const char* bad : {"../x.jar", ".", "..", "sub/x.jar", "/abs.jar"}) {
+  for (const char* bad : {"../x.jar", ".", "..", "sub/x.jar", "/abs.jar", ""}) {
     std::string name = vm::json::Json(bad).dump();
     auto installed = run("install_mod", R"({"sourcePath":")" + home.path() + R"(/src.jar","modFilename":)" + name + "}");
     ASSERT_FALSE(installed) << bad;
@@ -44,9 +45,13 @@ TEST_F(ModCommands, EveryNameTakingCommandRefusesPathsAndTouchesNothing) {
     auto copied = vm::copy_mod_to_minecraft(bad);
     ASSERT_FALSE(copied);
     EXPECT_EQ(copied.error(), "Invalid mod filename");
+    auto stored = vm::store_downloaded_mod(bad, "downloaded");
+    ASSERT_FALSE(stored);
+    EXPECT_EQ(stored.error(), "Invalid mod filename");
   }
   EXPECT_EQ(read_file(home.path() + "/.minecraft/x.jar"), "outside");
   EXPECT_FALSE(vm::fs::exists(game()));
+  EXPECT_FALSE(vm::fs::exists(store()));
 }
 
 // Regression: a NUL byte cut every path short at the system call, so the command acted on another
@@ -89,6 +94,57 @@ TEST_F(ModCommands, NamesHoldingNulAreRefusedBeforeAnyFileIsTouched) {
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder)) ++entries;
     EXPECT_EQ(entries, folder == game() ? 2u : 1u) << folder;
   }
+}
+
+// Regression: a source path holding NUL was cut there by the system and another file was copied.
+TEST_F(ModCommands, InstallRefusesASourcePathHoldingNul) {
+  write_file(home.path() + "/src.jar", "cut here");
+  auto a = run("install_mod", R"({"sourcePath":")" + home.path() + R"(/src.jar\u0000.picked","modFilename":"m.jar"})");
+  ASSERT_FALSE(a);
+  EXPECT_EQ(a.error(), "Invalid source path");
+  EXPECT_FALSE(vm::fs::exists(game()));
+}
+
+// Peak resident memory of this process in KiB; writing "5" to /proc/self/clear_refs resets it.
+long peak_rss_kib() {
+  std::string status = read_file("/proc/self/status");
+  auto at = status.find("VmHWM:");
+  return at == std::string::npos ? -1 : std::stol(status.substr(at + 6));
+}
+
+// Regression: the copy read the whole source into memory (a 3 GiB mod peaked at 4.2 GB).
+TEST_F(ModCommands, InstallCopiesInBoundedChunks) {
+  constexpr off_t kSize = off_t{64} << 20;
+  const std::string source = home.path() + "/big.jar";
+  {
+    int fd = ::open(source.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, kSize - 1), 0);  // sparse: costs no disk
+    ASSERT_EQ(::pwrite(fd, "z", 1, kSize - 1), 1);
+    ::close(fd);
+  }
+  // In a child, so the peak measured is this copy's alone.
+  pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    vmtest::write_file("/proc/self/clear_refs", "5");
+    long before = peak_rss_kib();
+    bool copied = vm::install_mod(source, "big.jar").has_value();
+    long grown = peak_rss_kib() - before;
+    ::_exit(!copied || before < 0 ? 2 : grown > 16 * 1024 ? 3 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "2: the copy failed, 3: the copy held the file in memory";
+  struct stat st;
+  ASSERT_EQ(::stat((game() + "/big.jar").c_str(), &st), 0);
+  EXPECT_EQ(st.st_size, kSize);
+  int fd = ::open((game() + "/big.jar").c_str(), O_RDONLY);
+  char last = 0;
+  EXPECT_EQ(::pread(fd, &last, 1, kSize - 1), 1);
+  ::close(fd);
+  EXPECT_EQ(last, 'z');
 }
 
 TEST_F(ModCommands, ListingReportsModFilesOnlyWithTheirMetadata) {
@@ -238,20 +294,41 @@ TEST(ModNames, SwitchBetweenEnabledAndDisabled) {
   }
 }
 
-TEST_F(ModCommands, ToggleReplacesTheOtherFileButNeverLosesItForAMissingSource) {
-  write_file(game() + "/x.jar", "current");
-  write_file(game() + "/x.jar.disabled", "older");
-  auto a = run("toggle_mod", R"({"modFilename":"x.jar"})");
-  ASSERT_TRUE(a) << a.error();
-  EXPECT_EQ(*a, "x.jar.disabled");
-  EXPECT_EQ(read_file(game() + "/x.jar.disabled"), "current");
-  EXPECT_FALSE(vm::fs::exists(game() + "/x.jar"));
+// Regression: a switch removed the other form of the mod before renaming (the player's older
+// x.jar.disabled was lost).
+TEST_F(ModCommands, ToggleNeverReplacesTheOtherFormOfTheMod) {
+  struct Case {
+    const char* named;
+    const char* other;
+  } cases[] = {{"x.jar", "x.jar.disabled"}, {"x.jar.disabled", "x.jar"}, {"a.jar.jar", "a.jar.disabled"}};
+  const std::string named_bytes("named\0\xff", 7), other_bytes("other\0\x01", 7);
+  for (const Case& c : cases) {
+    write_file(game() + "/" + c.named, named_bytes);
+    write_file(game() + "/" + c.other, other_bytes);
+    auto a = run("toggle_mod", std::string(R"({"modFilename":")") + c.named + "\"}");
+    ASSERT_FALSE(a) << c.named;
+    EXPECT_EQ(a.error(), std::string("Cannot switch ") + c.named + ": " + c.other + " already exists");
+    EXPECT_EQ(read_file(game() + "/" + c.named), named_bytes) << c.named;
+    EXPECT_EQ(read_file(game() + "/" + c.other), other_bytes) << c.named;
+    std::filesystem::remove_all(game());
+  }
 
-  // x.jar is gone now: toggling it must not remove x.jar.disabled.
-  auto missing = run("toggle_mod", R"({"modFilename":"x.jar"})");
+  // Any entry counts as taken, a dangling link too.
+  write_file(game() + "/y.jar", "current");
+  ASSERT_EQ(::symlink("nowhere", (game() + "/y.jar.disabled").c_str()), 0);
+  auto linked = run("toggle_mod", R"({"modFilename":"y.jar"})");
+  ASSERT_FALSE(linked);
+  EXPECT_EQ(linked.error(), "Cannot switch y.jar: y.jar.disabled already exists");
+  EXPECT_EQ(read_file(game() + "/y.jar"), "current");
+  char target[16] = {};
+  EXPECT_EQ(::readlink((game() + "/y.jar.disabled").c_str(), target, sizeof target - 1), 7);
+
+  // A missing named file costs the other nothing.
+  write_file(game() + "/z.jar.disabled", "older");
+  auto missing = run("toggle_mod", R"({"modFilename":"z.jar"})");
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error(), "No such file or directory (os error 2)");
-  EXPECT_EQ(read_file(game() + "/x.jar.disabled"), "current");
+  EXPECT_EQ(read_file(game() + "/z.jar.disabled"), "older");
 
   auto zip = run("toggle_mod", R"({"modFilename":"x.zip"})");
   ASSERT_FALSE(zip);

@@ -99,27 +99,40 @@ TEST(OpenAddress, OnlyListedProgramsAndNeverUnlisted) {
   EXPECT_EQ(vmtest::read_file(log), "https://example.org/a\nhttps://example.org/b\txdg-open\n");
 }
 
+// Regression: with a file-size limit the report's write ended the app with SIGXFSZ instead of 101.
 TEST(StartUp, WithoutADisplayExits101WithTheReport) {
-  vmtest::TempHome home;
-  std::string app = std::string(VELMORINTH_BINARY_DIR) + "/velmorinth";
-  std::string err = home.path() + "/stderr.txt";
-  pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    unsetenv("DISPLAY");
-    unsetenv("WAYLAND_DISPLAY");
-    FILE* f = freopen(err.c_str(), "w", stderr);
-    (void)f;
-    execl(app.c_str(), app.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
+  for (bool limited : {false, true}) {
+    vmtest::TempHome home;
+    std::string app = std::string(VELMORINTH_BINARY_DIR) + "/velmorinth";
+    std::string err = home.path() + "/stderr.txt";
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      unsetenv("DISPLAY");
+      unsetenv("WAYLAND_DISPLAY");
+      FILE* f = freopen(err.c_str(), "w", stderr);
+      (void)f;
+      if (limited) {
+        rlimit capped{};
+        ::getrlimit(RLIMIT_FSIZE, &capped);
+        capped.rlim_cur = 0;
+        if (::setrlimit(RLIMIT_FSIZE, &capped) != 0) _exit(126);
+      }
+      execl(app.c_str(), app.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 101);
+    std::string report = vmtest::read_file(err);
+    if (limited) {
+      EXPECT_EQ(report, "");  // every write failed, none ended the process
+      continue;
+    }
+    EXPECT_NE(report.find("error while running the application"), std::string::npos) << report;
+    EXPECT_NE(report.find("display"), std::string::npos) << report;
   }
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 101);
-  std::string report = vmtest::read_file(err);
-  EXPECT_NE(report.find("error while running the application"), std::string::npos) << report;
-  EXPECT_NE(report.find("display"), std::string::npos) << report;
 }
 
 }  // namespace

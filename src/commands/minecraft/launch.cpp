@@ -58,7 +58,8 @@ Status apply_profile(const std::string& game_dir, const std::vector<std::string>
       new_name = enabled_name(name);
     else
       continue;
-    if (auto renamed = fs::rename(entry.path, fs::join(mods, new_name)); !renamed) return renamed;
+    // A pair (x.jar beside x.jar.disabled) stays as the player keeps it: neither file is lost.
+    if (auto switched = switch_mod_file(mods, entry.name, new_name); !switched) return fail(switched.error());
   }
   return {};
 }

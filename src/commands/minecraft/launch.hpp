@@ -18,8 +18,9 @@ const std::vector<std::string>& profile_mod_list(std::string_view profile_id);
 // N is listed when it equals some M, or begins with M without its trailing ".jar"s.
 bool is_listed(std::string_view name, const std::vector<std::string>& list);
 
-// Switches the game's mods so that exactly the listed ones end in ".jar". A missing mods folder
-// is no failure; renames already made stay made when a later one fails.
+// Switches the game's mods so that exactly the listed ones end in ".jar", but never replaces a
+// file: a mod present under both names keeps both as they are. A missing mods folder is no
+// failure; renames already made stay made when a later one fails.
 Status apply_profile(const std::string& game_dir, const std::vector<std::string>& list);
 
 // The active account of the official launcher's launcher_accounts.json (read only).

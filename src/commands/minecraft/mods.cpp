@@ -59,6 +59,14 @@ Status copy_mod_to_minecraft(const std::string& filename) {
   return fs::copy_file(source, target);
 }
 
+Result<bool> switch_mod_file(const std::string& mods_dir, const std::string& name, const std::string& new_name) {
+  return fs::rename_no_replace(fs::join(mods_dir, name), fs::join(mods_dir, new_name));
+}
+
+std::string switch_blocked_text(const std::string& name, const std::string& new_name) {
+  return "Cannot switch " + name + ": " + new_name + " already exists";
+}
+
 std::string disabled_name(std::string_view name) { return strip_all(name, ".jar") + ".jar.disabled"; }
 std::string enabled_name(std::string_view name) { return strip_all(name, ".jar.disabled") + ".jar"; }
 
@@ -93,6 +101,8 @@ Result<std::vector<ModInfo>> list_installed_mods() {
 
 Status install_mod(const std::string& source_path, const std::string& mod_filename) {
   if (auto ok = check_mod_filename(mod_filename); !ok) return ok;
+  // The system would read the path only up to the NUL: another file than the one picked.
+  if (source_path.find('\0') != std::string::npos) return fail(kInvalidSourcePath);
   auto mods = game_mods_dir();
   if (!mods) return fail(mods.error());
   if (auto made = fs::create_dir_all(*mods); !made) return made;
@@ -129,14 +139,9 @@ Result<std::string> toggle_mod(const std::string& mod_filename) {
   else
     return fail(kInvalidModFilename);
 
-  std::string from = fs::join(*mods, mod_filename);
-  std::string to = fs::join(*mods, new_name);
-  // A missing source must not cost the other file: test it before anything is removed.
-  struct stat st;
-  if (::lstat(from.c_str(), &st) != 0) return fail(fs::os_error_text(errno));
-  if (fs::exists(to))
-    if (auto removed = fs::remove_file(to); !removed) return fail(removed.error());
-  if (auto renamed = fs::rename(from, to); !renamed) return fail(renamed.error());
+  auto switched = switch_mod_file(*mods, mod_filename, new_name);
+  if (!switched) return fail(switched.error());
+  if (!*switched) return fail(switch_blocked_text(mod_filename, new_name));
   return new_name;
 }
 

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,7 +37,8 @@ bool is_dir(const std::string& path) {
 }
 
 bool is_plain_name(std::string_view name) {
-  return name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos && name != "." && name != "..";
+  return !name.empty() && name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos && name != "." &&
+         name != "..";
 }
 
 std::string join(std::string_view dir, std::string_view name) {
@@ -48,9 +50,9 @@ std::string join(std::string_view dir, std::string_view name) {
 
 namespace {
 
-// Reads `fd` to its end; the caller closes it.
-Result<std::string> read_all(int fd) {
-  std::string data;
+// Hands `fd`'s bytes to `sink` a bounded chunk at a time, to its end; the caller closes it.
+template <typename Sink>
+Status read_chunks(int fd, Sink&& sink) {
   char buf[65536];
   for (;;) {
     ssize_t n = ::read(fd, buf, sizeof buf);
@@ -58,10 +60,9 @@ Result<std::string> read_all(int fd) {
       if (errno == EINTR) continue;
       return os_fail();
     }
-    if (n == 0) break;
-    data.append(buf, static_cast<size_t>(n));
+    if (n == 0) return {};
+    if (auto taken = sink(std::string_view(buf, static_cast<size_t>(n))); !taken) return taken;
   }
-  return data;
 }
 
 struct Fd {
@@ -92,7 +93,13 @@ std::string random_hex() {
 Result<std::string> read_file(const std::string& path) {
   Fd f{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
   if (f.fd < 0) return os_fail();
-  return read_all(f.fd);
+  std::string data;
+  auto read = read_chunks(f.fd, [&data](std::string_view chunk) -> Status {
+    data.append(chunk);
+    return {};
+  });
+  if (!read) return fail(read.error());
+  return data;
 }
 
 Result<AtomicFile> AtomicFile::create(const std::string& target, unsigned mode) {
@@ -193,18 +200,34 @@ Status copy_file(const std::string& from, const std::string& to) {
   struct stat st;
   if (::fstat(source.fd, &st) != 0) return os_fail();
   if (!S_ISREG(st.st_mode)) return fail(std::string(kNotARegularFile));
-  auto data = read_all(source.fd);
-  if (!data) return fail(data.error());
   auto file = AtomicFile::create(to, 0600);
   if (!file) return fail(file.error());
   if (auto moded = file->set_mode(st.st_mode & 07777); !moded) return moded;
-  if (auto written = file->write(*data); !written) return written;
+  if (auto copied = read_chunks(source.fd, [&file](std::string_view chunk) { return file->write(chunk); }); !copied)
+    return copied;
   return file->commit();
 }
 
-Status rename(const std::string& from, const std::string& to) {
+Result<bool> rename_no_replace(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno == EEXIST) return false;
+  // NFS, CIFS and some FUSE file systems refuse the flag: a hard link is as exclusive.
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return os_fail();
+  if (::link(from.c_str(), to.c_str()) == 0) {
+    if (::unlink(from.c_str()) == 0) return true;
+    int err = errno;
+    ::unlink(to.c_str());  // back to the one name it had
+    return fail(os_error_text(err));
+  }
+  if (errno == EEXIST) return false;
+  // A folder, or a file system without hard links: a checked rename is all that is left.
+  if (errno != EPERM && errno != ENOTSUP && errno != ENOSYS && errno != EMLINK) return os_fail();
+  struct stat st;
+  if (::lstat(from.c_str(), &st) != 0) return os_fail();
+  if (::lstat(to.c_str(), &st) == 0) return false;
+  if (errno != ENOENT) return os_fail();
   if (::rename(from.c_str(), to.c_str()) != 0) return os_fail();
-  return {};
+  return true;
 }
 
 Status remove_file(const std::string& path) {
@@ -237,6 +260,16 @@ Result<std::vector<DirEntry>> read_dir(const std::string& path) {
   }
   if (errno != 0) return os_fail();
   return entries;
+}
+
+void ignore_file_size_signal() {
+  // Caught by a handler that does nothing rather than ignored: an ignored signal would stay
+  // ignored in the game and every other program started from here, a caught one does not.
+  struct sigaction action {};
+  action.sa_handler = [](int) {};
+  action.sa_flags = SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(SIGXFSZ, &action, nullptr);
 }
 
 }  // namespace vm::fs

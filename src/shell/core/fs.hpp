@@ -18,7 +18,7 @@ std::string os_error_text(int err);
 bool exists(const std::string& path);
 bool is_dir(const std::string& path);  // stat following links
 
-// A name used as one file inside a folder: refuses "/" and NUL anywhere, "." and "..".
+// A name used as one file inside a folder: refuses the empty name, "/" and NUL anywhere, "." and "..".
 bool is_plain_name(std::string_view name);
 
 std::string join(std::string_view dir, std::string_view name);
@@ -51,9 +51,11 @@ Result<std::string> read_file(const std::string& path);
 Status write_file(const std::string& path, std::string_view data, unsigned mode = 0644);
 Status create_dir_all(const std::string& path);
 // Reads a regular file (anything else is refused before a byte is read) and writes it to `to`
-// through an AtomicFile with the source's permission bits.
+// through an AtomicFile with the source's permission bits, a bounded chunk at a time.
 Status copy_file(const std::string& from, const std::string& to);
-Status rename(const std::string& from, const std::string& to);
+// Renames `from` to `to` unless an entry named `to` exists (any kind, a dangling link included),
+// which is never replaced: answers false then, with nothing renamed.
+Result<bool> rename_no_replace(const std::string& from, const std::string& to);
 Status remove_file(const std::string& path);
 
 struct Metadata {
@@ -70,5 +72,10 @@ struct DirEntry {
 };
 // Entries of a folder without "." and "..", in the order the system gives them.
 Result<std::vector<DirEntry>> read_dir(const std::string& path);
+
+// Lets a write past the file-size limit fail with "File too large (os error 27)" instead of
+// ending the process (SIGXFSZ); programs started later still get the signal's default. Called at
+// start-up, before any thread exists.
+void ignore_file_size_signal();
 
 }  // namespace vm::fs
