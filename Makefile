@@ -1,5 +1,5 @@
 # Entry points. `make run` and `make test` install what is missing first.
-.PHONY: setup build run test bench icons clean
+.PHONY: setup build run test package bench icons clean
 
 setup:
 	bash scripts/setup.sh
@@ -12,6 +12,9 @@ run: build
 
 test: build
 	bash scripts/test.sh
+
+package: setup
+	bash scripts/package.sh
 
 bench:
 	bash scripts/setup.sh --bench

@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 packages=(libwebkit2gtk-4.1-dev libgtk-3-dev libcurl4-openssl-dev nlohmann-json3-dev libbrotli-dev brotli
   libcpp-httplib-dev libgtest-dev libbenchmark-dev pkg-config ca-certificates cmake g++ make
   openjdk-17-jdk-headless unzip xvfb xauth openbox webkit2gtk-driver imagemagick procps
-  fonts-inter fonts-jetbrains-mono libx11-dev)
+  fonts-inter fonts-jetbrains-mono libx11-dev dpkg-dev file desktop-file-utils x11-utils)
 if [ "${1:-}" = "--bench" ]; then
   packages+=(xdotool chromium)
 fi

@@ -57,6 +57,27 @@ else
   echo "== page: no report"; status=1; failed=$((failed + 1))
 fi
 
+node_file_counts() {  # node_file_counts FILE: runs one node --test file; sets p and f, status on failure
+  local tap="build/reports/$(basename "$(dirname "$1")")-$(basename "$1" .test.mjs).tap"
+  local attempt code
+  for attempt in 1 2; do
+    rm -f "$tap"
+    node --test --test-concurrency=1 --test-timeout=180000 \
+      --test-reporter=spec --test-reporter-destination=stdout \
+      --test-reporter=tap --test-reporter-destination="$tap" \
+      "$1"
+    code=$?
+    f=$(grep -E '^# fail ' "$tap" 2>/dev/null | awk '{print $3}')
+    if [ "$code" -eq 0 ] && [ "${f:-1}" -eq 0 ]; then break; fi
+    [ "$attempt" -eq 1 ] && echo "== $1 failed; running it once more"
+  done
+  p=$(grep -E '^# pass ' "$tap" 2>/dev/null | awk '{print $3}')
+  f=$(grep -E '^# fail ' "$tap" 2>/dev/null | awk '{print $3}')
+  [ "$code" -eq 0 ] || { status=1; [ "${f:-0}" -gt 0 ] || f=1; }
+  p=${p:-0}
+  f=${f:-1}
+}
+
 # End to end: the test build of the app under Xvfb, driven through WebDriver. Each file runs on
 # its own; a file that fails is run once more (a desktop under load can drop a window event), and
 # the second run's counts stand.
@@ -64,25 +85,21 @@ if ls tests/e2e/*.test.mjs >/dev/null 2>&1; then
   e_pass=0
   e_fail=0
   for file in tests/e2e/*.test.mjs; do
-    tap="build/reports/e2e-$(basename "$file" .test.mjs).tap"
-    for attempt in 1 2; do
-      rm -f "$tap"
-      node --test --test-concurrency=1 --test-timeout=180000 \
-        --test-reporter=spec --test-reporter-destination=stdout \
-        --test-reporter=tap --test-reporter-destination="$tap" \
-        "$file"
-      code=$?
-      f=$(grep -E '^# fail ' "$tap" 2>/dev/null | awk '{print $3}')
-      if [ "$code" -eq 0 ] && [ "${f:-1}" -eq 0 ]; then break; fi
-      [ "$attempt" -eq 1 ] && echo "== $file failed; running it once more"
-    done
-    p=$(grep -E '^# pass ' "$tap" 2>/dev/null | awk '{print $3}')
-    f=$(grep -E '^# fail ' "$tap" 2>/dev/null | awk '{print $3}')
-    [ "$code" -eq 0 ] || { status=1; [ "${f:-0}" -gt 0 ] || f=1; }
-    e_pass=$((e_pass + ${p:-0}))
-    e_fail=$((e_fail + ${f:-1}))
+    node_file_counts "$file"
+    e_pass=$((e_pass + p))
+    e_fail=$((e_fail + f))
   done
   add_counts "$e_pass" "$e_fail" "end-to-end"
+fi
+
+# The Debian package, built from a Release build (build-release) with the page as scripts/build.sh
+# left it, then read, unpacked and started.
+started_at=$SECONDS
+if bash scripts/package.sh --no-page; then
+  node_file_counts tests/package/deb.test.mjs
+  add_counts "$p" "$f" "package ($((SECONDS - started_at)) s)"
+else
+  echo "== package: build failed"; status=1; failed=$((failed + 1))
 fi
 
 [ "$failed" -eq 0 ] || status=1

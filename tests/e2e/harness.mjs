@@ -47,7 +47,7 @@ export function alive(pid) {
 }
 
 // Ends one process by pid: TERM, then KILL if it is still there after a grace period.
-async function endPid(pid) {
+export async function endPid(pid) {
   if (!pid || !alive(pid)) return;
   try {
     process.kill(pid, "SIGTERM");
@@ -66,7 +66,7 @@ async function endPid(pid) {
 
 // Every process started here, so that an interrupted run still ends them.
 const started = new Set();
-function track(pid) {
+export function track(pid) {
   if (pid) started.add(pid);
   return pid;
 }
@@ -88,7 +88,7 @@ for (const signal of ["SIGINT", "SIGTERM", "SIGHUP"]) {
   });
 }
 
-function childPids(pid) {
+export function childPids(pid) {
   try {
     return execFileSync("ps", ["-o", "pid=", "--ppid", String(pid)], { encoding: "utf8" })
       .split("\n")
@@ -196,7 +196,7 @@ function logStream(name) {
   return fs.openSync(path.join(logsDir, `${name}.log`), "w");
 }
 
-async function startXvfb(logFd, screenSize) {
+export async function startXvfb(logFd, screenSize) {
   // -displayfd picks a free display and reports its number once the server accepts clients.
   const xvfb = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", `${screenSize}x24`, "-nolisten", "tcp"], {
     stdio: ["ignore", logFd, logFd, "pipe"],
