@@ -30,8 +30,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Velmorinth")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Opened at run time, so invisible to dpkg-shlibdeps; 7.85.0 brought CURLOPT_PROTOCOLS_STR.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4 (>= 7.85.0)")
-# The game runs on Java 17 or newer; the app itself starts without it.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "openjdk-17-jre | java17-runtime")
+# libcurl is opened at run time, so invisible to dpkg-shlibdeps; 7.85.0 brought
+# CURLOPT_PROTOCOLS_STR. Certificate checks are on, so every HTTPS request needs the CA store.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4 (>= 7.85.0), ca-certificates")
+# The page's fonts (it falls back to others without them); the game runs on Java 17 or newer.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-inter, fonts-jetbrains-mono, openjdk-17-jre | java17-runtime")
 include(CPack)

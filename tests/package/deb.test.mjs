@@ -55,10 +55,15 @@ test("control data: the package's name, version, maker, description and dependen
     { name: "libcurl4", version: ">= 7.85.0" },
   ]);
   const names = depends.flat().map((alt) => alt.name);
-  for (const linked of ["libc6", "libstdc++6", "libglib2.0-0", "libgtk-3-0", "libwebkit2gtk-4.1-0", "libbrotli1"]) {
-    assert.ok(names.includes(linked), `Depends lacks ${linked}: ${field("Depends")}`);
+  const linked = ["libc6", "libstdc++6", "libglib2.0-0", "libgtk-3-0", "libwebkit2gtk-4.1-0", "libbrotli1"];
+  for (const name of [...linked, "ca-certificates"]) {
+    assert.ok(names.includes(name), `Depends lacks ${name}: ${field("Depends")}`);
   }
-  assert.deepEqual(relations(field("Recommends")), [[{ name: "openjdk-17-jre" }, { name: "java17-runtime" }]]);
+  assert.deepEqual(relations(field("Recommends")), [
+    [{ name: "fonts-inter" }],
+    [{ name: "fonts-jetbrains-mono" }],
+    [{ name: "openjdk-17-jre" }, { name: "java17-runtime" }],
+  ]);
 });
 
 test("files: the app, its preset files, its desktop entry and its icons at their sizes", () => {
