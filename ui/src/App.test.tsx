@@ -163,7 +163,7 @@ describe("Launch button", () => {
     const launch = deferred<string>();
     const { bridge, user } = start({ launch_minecraft: () => launch.promise });
     await user.click(screen.getByRole("button", { name: "Launch" }));
-    expect((screen.getByRole("button", { name: "Launching" }) as HTMLButtonElement).disabled).toBe(true);
+    expect(screen.getByRole("button", { name: "Launching" }).getAttribute("aria-disabled")).toBe("true");
     launch.reject("No Fabric loader found. Please install Fabric first.");
     expect((await screen.findByRole("alert")).textContent).toBe("Fabric not installed — install Fabric loader first");
     bridge.answer("launch_minecraft", "Minecraft launched successfully");

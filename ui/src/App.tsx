@@ -51,6 +51,24 @@ export default function App() {
   }, [page]);
   const closePalette = useCallback(() => setPaletteOpen(false), []);
 
+  // After a jump from the palette or the end of the first-run overlay the focus goes to the view,
+  // where its ring shows, instead of falling back to the document.
+  const [viewFocus, setViewFocus] = useState(0);
+  useEffect(() => {
+    if (viewFocus > 0) mainRef.current?.focus();
+  }, [viewFocus]);
+  const jump = useCallback(
+    (target: string) => {
+      navigate(target);
+      setViewFocus((n) => n + 1);
+    },
+    [navigate],
+  );
+  const finishOnboarding = () => {
+    complete();
+    setViewFocus((n) => n + 1);
+  };
+
   useEffect(() => {
     writeText(STORAGE_KEYS.currentPage, page);
   }, [page]);
@@ -64,12 +82,14 @@ export default function App() {
     motion.current?.viewShown();
   }, [page]);
 
+  const paletteShown = useRef(paletteOpen);
+  paletteShown.current = paletteOpen;
   useEffect(() => {
     const onKey = (e: KeyboardEvent) => {
-      // A dialog keeps the rest of the page inert, the palette included.
-      if (e.key === "k" && (e.ctrlKey || e.metaKey) && !modalOpen()) {
+      // A dialog keeps the rest of the page inert; the palette, modal itself, still closes.
+      if (e.key === "k" && (e.ctrlKey || e.metaKey) && (paletteShown.current || !modalOpen())) {
         e.preventDefault();
-        setPaletteOpen((open) => !open);
+        setPaletteOpen(!paletteShown.current);
       }
     };
     document.addEventListener("keydown", onKey);
@@ -85,7 +105,7 @@ export default function App() {
         <Sidebar currentPage={page} onNavigate={navigate} />
         <div className="flex min-w-0 flex-1 flex-col bg-surface-main">
           {!fabricInstalled && mcDir !== "" && <FabricBanner onNavigate={navigate} />}
-          <main ref={mainRef} className="min-h-0 flex-1 overflow-y-auto p-8 lg:p-10">
+          <main ref={mainRef} tabIndex={-1} className="focus-inset min-h-0 flex-1 overflow-y-auto p-8 lg:p-10">
             <Suspense fallback={<LoadingFallback />}>
               {page === "dashboard" && (
                 <Dashboard
@@ -107,8 +127,8 @@ export default function App() {
           <BottomBar fabricOk={fabricInstalled} modsCount={mods.length} />
         </div>
       </div>
-      {paletteOpen && <CommandPalette onNavigate={navigate} onClose={closePalette} />}
-      {showOnboarding && <OnboardingOverlay onComplete={complete} />}
+      {paletteOpen && <CommandPalette onNavigate={jump} onClose={closePalette} />}
+      {showOnboarding && <OnboardingOverlay onComplete={finishOnboarding} />}
     </div>
   );
 }

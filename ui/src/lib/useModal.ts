@@ -1,6 +1,9 @@
-// Modal behaviour shared by the page's dialogs: focus moves in on open, Tab and Shift+Tab stay
-// inside, Escape closes (when the dialog allows it), everything outside is inert, and focus
-// returns to the control that opened the dialog when it goes away.
+// Keyboard behaviour of the page's overlays. Dialogs are modal: focus moves in on open, Tab and
+// Shift+Tab stay inside, Escape closes (when the dialog allows it), everything outside is inert,
+// and focus returns to the control that opened the dialog when it goes away. Pop-up menus are
+// not modal: arrows, Home and End move between their entries, Tab and Shift+Tab stay among them,
+// Escape closes, focus moved elsewhere other than by a pointer press closes, and on closing the
+// focus goes back to the opener.
 import { useEffect, useRef, type RefObject } from "react";
 
 const FOCUSABLE = [
@@ -95,5 +98,100 @@ export function useModal(panel: RefObject<HTMLElement | null>, { onEscape, initi
       if (back instanceof HTMLElement && back !== document.body && back.isConnected) back.focus();
     };
     // Mount and unmount only: re-running would pull the focus back to the start.
+  }, []);
+}
+
+// ---- pop-up menus
+
+const ITEM = '[role="menuitem"]';
+
+export interface MenuOptions {
+  onClose: () => void;
+  /** The control that opened the menu; else whatever held the focus when it opened. */
+  opener?: RefObject<HTMLElement | null>;
+  /** Focus the first entry on open (a keyboard opening). */
+  focusFirst: boolean;
+  /** Receives the focus on closing when the opener has left the page. */
+  fallbackFocus?: () => HTMLElement | null | undefined;
+}
+
+const within = (el: Element | null | undefined, node: EventTarget | null) => !!el && node instanceof Node && el.contains(node);
+
+/** Next focus target for a key among `items`, or undefined for a key the menu does not move on. */
+function moveTarget(key: string, shift: boolean, items: HTMLElement[], index: number): HTMLElement | undefined {
+  const last = items.length - 1;
+  const step = (by: number) => items[(index + by + items.length) % items.length];
+  switch (key) {
+    case "ArrowDown":
+      return index < 0 ? items[0] : step(1);
+    case "ArrowUp":
+      return index < 0 ? items[last] : step(-1);
+    case "Home":
+      return items[0];
+    case "End":
+      return items[last];
+    case "Tab":
+      return index < 0 ? items[shift ? last : 0] : step(shift ? -1 : 1);
+    default:
+      return undefined;
+  }
+}
+
+/** Gives the mounted menu element `menu` its keyboard behaviour; unmount it to close. */
+export function useMenu(menu: RefObject<HTMLElement | null>, { onClose, opener, focusFirst, fallbackFocus }: MenuOptions) {
+  // Read at the first render, before the focus moves in.
+  const openedFrom = useRef<Element | null | undefined>(undefined);
+  if (openedFrom.current === undefined) openedFrom.current = opener?.current ?? document.activeElement;
+  const latest = useRef({ onClose, fallbackFocus });
+  latest.current = { onClose, fallbackFocus };
+
+  useEffect(() => {
+    const el = menu.current;
+    if (!el) return;
+    const from = openedFrom.current;
+    const items = () => [...el.querySelectorAll<HTMLElement>(ITEM)];
+    if (focusFirst) items()[0]?.focus();
+
+    const onKeyDown = (e: KeyboardEvent) => {
+      const inMenu = within(el, document.activeElement);
+      if (!inMenu && !(from && document.activeElement === from)) return;
+      if (e.key === "Escape") {
+        e.preventDefault();
+        e.stopPropagation();
+        latest.current.onClose();
+        return;
+      }
+      const list = items();
+      const target = list.length > 0 ? moveTarget(e.key, e.shiftKey, list, inMenu ? list.indexOf(document.activeElement as HTMLElement) : -1) : undefined;
+      // Tab from the opener walks on as usual; only the menu's own entries keep it.
+      if (!target || (e.key === "Tab" && !inMenu)) return;
+      e.preventDefault();
+      target.focus();
+    };
+    // A press elsewhere moves the focus too, but a pointer press leaves the menu as it is.
+    let pressing = false;
+    const onPointerDown = () => (pressing = true);
+    const onPointerUp = () => (pressing = false);
+    const onFocusIn = (e: FocusEvent) => {
+      if (pressing || within(el, e.target) || (from && e.target === from)) return;
+      latest.current.onClose();
+    };
+    document.addEventListener("keydown", onKeyDown, true);
+    document.addEventListener("pointerdown", onPointerDown, true);
+    document.addEventListener("pointerup", onPointerUp, true);
+    document.addEventListener("focusin", onFocusIn);
+
+    return () => {
+      document.removeEventListener("keydown", onKeyDown, true);
+      document.removeEventListener("pointerdown", onPointerDown, true);
+      document.removeEventListener("pointerup", onPointerUp, true);
+      document.removeEventListener("focusin", onFocusIn);
+      // Only a focus that went down with the menu comes back; one moved on by the player stays.
+      const active = document.activeElement;
+      if (active && active !== document.body && !within(el, active)) return;
+      const back = from instanceof HTMLElement && from !== document.body && from.isConnected ? from : latest.current.fallbackFocus?.();
+      back?.focus();
+    };
+    // Mount and unmount only: re-running would pull the focus back to the first entry.
   }, []);
 }

@@ -16,6 +16,7 @@ export default function BottomBar({ fabricOk, modsCount }: BottomBarProps) {
   const [failure, setFailure] = useState("");
 
   const launch = async () => {
+    if (launching) return;
     setFailure("");
     setLaunching(true);
     try {
@@ -48,11 +49,12 @@ export default function BottomBar({ fabricOk, modsCount }: BottomBarProps) {
           </span>
         )}
       </div>
+      {/* aria-disabled, not disabled: a disabled button drops the keyboard focus to the document. */}
       <button
         type="button"
         onClick={launch}
-        disabled={launching}
-        className="flex shrink-0 items-center gap-2 rounded-xl bg-lime px-6 py-2 text-sm font-bold text-black transition-transform hover:bg-lime-hover active:scale-[0.97] disabled:cursor-not-allowed disabled:opacity-50"
+        aria-disabled={launching}
+        className="flex shrink-0 items-center gap-2 rounded-xl bg-lime px-6 py-2 text-sm font-bold text-black transition-transform hover:bg-lime-hover active:scale-[0.97] aria-disabled:cursor-not-allowed aria-disabled:opacity-50 aria-disabled:active:scale-100"
       >
         {launching ? (
           <>

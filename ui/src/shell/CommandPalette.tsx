@@ -1,7 +1,8 @@
-import { useEffect, useMemo } from "react";
+import { useMemo, useRef } from "react";
 import { Box, CodeXml, Globe, House, Layers, Search, Settings, Upload, X, type LucideIcon } from "lucide-react";
 import { paletteEntries, paletteTag, type PaletteIconKey } from "./palette";
 import type { Navigate } from "../lib/pages";
+import { useModal } from "../lib/useModal";
 import { usePalette } from "./usePalette";
 
 export const paletteIcons: Record<PaletteIconKey, LucideIcon> = {
@@ -27,13 +28,8 @@ export default function CommandPalette({ onNavigate, onClose }: CommandPalettePr
   const entries = useMemo(() => paletteEntries(onNavigate), [onNavigate]);
   const { query, setQuery, filtered, selectedIndex, inputRef, handleKeyDown, run } = usePalette(entries, onClose);
 
-  useEffect(() => {
-    const onKey = (e: globalThis.KeyboardEvent) => {
-      if (e.key === "Escape") onClose();
-    };
-    document.addEventListener("keydown", onKey);
-    return () => document.removeEventListener("keydown", onKey);
-  }, [onClose]);
+  const panel = useRef<HTMLDivElement>(null);
+  useModal(panel, { onEscape: onClose, initialFocus: inputRef });
 
   return (
     <div
@@ -42,8 +38,11 @@ export default function CommandPalette({ onNavigate, onClose }: CommandPalettePr
       onClick={onClose}
     >
       <div
+        ref={panel}
         role="dialog"
+        aria-modal="true"
         aria-label="Command palette"
+        tabIndex={-1}
         onClick={(e) => e.stopPropagation()}
         className="animate-scale-in mx-auto w-full max-w-[512px] overflow-hidden rounded-2xl border border-border bg-surface shadow-2xl"
       >

@@ -1,3 +1,4 @@
+import { useState, type FocusEvent } from "react";
 import { Box, CodeXml, Globe, House, Layers, Settings, Upload, type LucideIcon } from "lucide-react";
 import type { Navigate, PageId } from "../lib/pages";
 
@@ -22,11 +23,32 @@ export interface SidebarProps {
   onNavigate: Navigate;
 }
 
+/** The rail widens under the pointer and while keyboard focus is inside it (a click leaves it narrow). */
+function useRailExpanded() {
+  const [hovered, setHovered] = useState(false);
+  const [keyboardFocus, setKeyboardFocus] = useState(false);
+  return {
+    expanded: hovered || keyboardFocus,
+    handlers: {
+      onMouseEnter: () => setHovered(true),
+      onMouseLeave: () => setHovered(false),
+      onFocus: (e: FocusEvent<HTMLElement>) => setKeyboardFocus(e.target.matches(":focus-visible")),
+      onBlur: (e: FocusEvent<HTMLElement>) => {
+        if (!(e.relatedTarget instanceof Node && e.currentTarget.contains(e.relatedTarget))) setKeyboardFocus(false);
+      },
+    },
+  };
+}
+
 export default function Sidebar({ currentPage, onNavigate }: SidebarProps) {
+  const { expanded, handlers } = useRailExpanded();
   return (
     <nav
       aria-label="Main"
-      className="group/rail relative z-20 flex h-full w-[var(--sidebar-width)] shrink-0 flex-col overflow-hidden border-r border-white/5 bg-[#050508] transition-[width] duration-200 ease-out hover:w-[var(--sidebar-expanded)]"
+      {...handlers}
+      className={`relative z-20 flex h-full shrink-0 flex-col overflow-hidden border-r border-white/5 bg-[#050508] transition-[width] duration-200 ease-out ${
+        expanded ? "w-[var(--sidebar-expanded)]" : "w-[var(--sidebar-width)]"
+      }`}
     >
       <div className="flex h-[72px] shrink-0 items-center pl-4">
         <div className="flex h-9 w-9 shrink-0 items-center justify-center rounded-full bg-lime/15 text-sm font-black text-lime">
@@ -54,7 +76,7 @@ export default function Sidebar({ currentPage, onNavigate }: SidebarProps) {
                 strokeWidth={active ? 2.2 : 1.5}
                 className={`shrink-0 ${active ? "text-lime" : ""}`}
               />
-              <span className="ml-3 hidden whitespace-nowrap text-[13px] font-medium group-hover/rail:inline">
+              <span hidden={!expanded} className="ml-3 whitespace-nowrap text-[13px] font-medium">
                 {label}
               </span>
             </button>

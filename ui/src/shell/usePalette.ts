@@ -1,4 +1,4 @@
-import { useEffect, useMemo, useRef, useState, type KeyboardEvent } from "react";
+import { useMemo, useRef, useState, type KeyboardEvent } from "react";
 import { filterPaletteEntries, type PaletteEntry } from "./palette";
 
 export function usePalette(entries: PaletteEntry[], onClose: () => void) {
@@ -6,11 +6,6 @@ export function usePalette(entries: PaletteEntry[], onClose: () => void) {
   const [selectedIndex, setSelectedIndex] = useState(0);
   const inputRef = useRef<HTMLInputElement>(null);
   const filtered = useMemo(() => filterPaletteEntries(entries, query), [entries, query]);
-
-  useEffect(() => {
-    const frame = requestAnimationFrame(() => inputRef.current?.focus());
-    return () => cancelAnimationFrame(frame);
-  }, []);
 
   const setQuery = (q: string) => {
     setQueryState(q);

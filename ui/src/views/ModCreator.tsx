@@ -1,4 +1,4 @@
-import { useEffect, useState } from "react";
+import { useEffect, useRef, useState } from "react";
 import { useLocalStorage } from "../lib/useLocalStorage";
 import { decreasedFontSize, increasedFontSize } from "./modcreator/modCreatorView";
 import CodeEditor from "./modcreator/CodeEditor";
@@ -39,11 +39,18 @@ export default function ModCreator() {
     mc.onContextAction("rename", id);
   };
 
+  // A menu whose row was deleted hands the focus to the tree's own stop, or to its New file button.
+  const view = useRef<HTMLDivElement>(null);
+  const treeFocus = () =>
+    view.current?.querySelector<HTMLElement>('[role="tree"] [tabindex="0"]') ??
+    view.current?.querySelector<HTMLElement>('nav[aria-label="Explorer"] button[title="New file"]');
+
   const files = mc.project.filter((e) => !e.isFolder);
   const currentIsFile = !mc.current.isFolder;
 
   return (
     <div
+      ref={view}
       data-mod-creator
       className="-m-6 flex h-[calc(100%+3rem)] flex-col overflow-hidden bg-surface-base"
     >
@@ -111,7 +118,12 @@ export default function ModCreator() {
         </div>
         {showDiagnostics && <ProblemsPanel diagnostics={mc.diagnostics} />}
       </div>
-      <FileTreeContextMenu state={mc.contextMenu} onClose={mc.closeContextMenu} onAction={mc.onContextAction} />
+      <FileTreeContextMenu
+        state={mc.contextMenu}
+        onClose={mc.closeContextMenu}
+        onAction={mc.onContextAction}
+        fallbackFocus={treeFocus}
+      />
     </div>
   );
 }

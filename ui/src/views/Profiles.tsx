@@ -10,8 +10,11 @@ import {
 } from "./profiles/profileCards";
 import type { ModInfo } from "../lib/types";
 import { useProfiles } from "./profiles/useProfiles";
+import { useRefocusAfterDelete } from "../lib/useRefocusAfterDelete";
 import CreateProfileDialog from "./profiles/CreateProfileDialog";
 import ProfileCard from "./profiles/ProfileCard";
+
+const PROFILE_SWITCH = "[data-profile-switch]";
 
 export interface ProfilesProps {
   mods: ModInfo[];
@@ -21,6 +24,9 @@ export default function Profiles({ mods }: ProfilesProps) {
   const store = useProfiles();
   const [dialogOpen, setDialogOpen] = useState(false);
   const [draft, setDraft] = useState<CreateDraft>(initialDraft);
+  const cards = profileCardOrder(store.profiles);
+  // A deleted card hands the focus to the card that takes its place.
+  const { container, deleting } = useRefocusAfterDelete(PROFILE_SWITCH, cards.length);
 
   const create = () => {
     const outcome = submitDraft(draft);
@@ -55,8 +61,8 @@ export default function Profiles({ mods }: ProfilesProps) {
         </button>
       </div>
 
-      <div className="grid grid-cols-2 gap-5 lg:grid-cols-3 xl:grid-cols-4">
-        {profileCardOrder(store.profiles).map((profile) => (
+      <div ref={container} className="grid grid-cols-2 gap-5 lg:grid-cols-3 xl:grid-cols-4">
+        {cards.map((profile, i) => (
           <ProfileCard
             key={profile.id}
             profile={profile}
@@ -64,7 +70,10 @@ export default function Profiles({ mods }: ProfilesProps) {
             isDefault={profile.id === "default"}
             onActivate={() => store.setActiveProfile(profile.id)}
             onDuplicate={() => store.duplicateProfile(profile.id, duplicateName(profile.name))}
-            onDelete={() => store.deleteProfile(profile.id)}
+            onDelete={() => {
+              deleting(i);
+              store.deleteProfile(profile.id);
+            }}
           />
         ))}
       </div>

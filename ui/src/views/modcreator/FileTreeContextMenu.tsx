@@ -1,5 +1,6 @@
 import { useEffect, useRef } from "react";
 import { FilePlus, FolderPlus, Pencil, Trash2, type LucideIcon } from "lucide-react";
+import { useMenu } from "../../lib/useModal";
 
 export type ContextTargetType = "root" | "folder" | "file";
 export type ContextAction = "new-file" | "new-folder" | "rename" | "delete";
@@ -36,13 +37,20 @@ interface FileTreeContextMenuProps {
   state: ContextMenuState | null;
   onClose: () => void;
   onAction: (action: ContextAction, targetId: string | null, targetType: ContextTargetType) => void;
+  /** Receives the focus on closing when the row the menu was opened on is gone. */
+  fallbackFocus?: () => HTMLElement | null | undefined;
 }
 
-export default function FileTreeContextMenu({ state, onClose, onAction }: FileTreeContextMenuProps) {
+export default function FileTreeContextMenu({ state, ...props }: FileTreeContextMenuProps) {
+  // A new state is a new menu: its focus starts again at the first entry.
+  return state ? <OpenMenu key={`${state.targetId}:${state.x}:${state.y}`} state={state} {...props} /> : null;
+}
+
+function OpenMenu({ state, onClose, onAction, fallbackFocus }: FileTreeContextMenuProps & { state: ContextMenuState }) {
   const menu = useRef<HTMLDivElement>(null);
+  useMenu(menu, { onClose, focusFirst: true, fallbackFocus });
 
   useEffect(() => {
-    if (!state) return;
     const onPointerDown = (e: MouseEvent) => {
       if (menu.current && e.target instanceof Node && menu.current.contains(e.target)) return;
       onClose();
@@ -65,8 +73,6 @@ export default function FileTreeContextMenu({ state, onClose, onAction }: FileTr
     };
   }, [state, onClose]);
 
-  if (!state) return null;
-
   return (
     <div
       ref={menu}
@@ -79,7 +85,8 @@ export default function FileTreeContextMenu({ state, onClose, onAction }: FileTr
           key={item.action}
           type="button"
           role="menuitem"
-          className={`flex w-full items-center gap-2 px-3 py-1.5 text-left text-xs hover:bg-surface-hover ${
+          tabIndex={-1}
+          className={`focus-inset flex w-full items-center gap-2 px-3 py-1.5 text-left text-xs hover:bg-surface-hover ${
             item.danger ? "text-red-400" : "text-text-secondary hover:text-text-primary"
           }`}
           onClick={() => {

@@ -28,7 +28,7 @@ const inputClass =
 
 export default function CreateProfileDialog({ draft, filenames, onChange, onCreate, onClose }: CreateProfileDialogProps) {
   const set = (patch: Partial<CreateDraft>) => onChange({ ...draft, ...patch });
-  const panel = useRef<HTMLDivElement>(null);
+  const panel = useRef<HTMLFormElement>(null);
   const nameField = useRef<HTMLInputElement>(null);
   useModal(panel, { onEscape: onClose, initialFocus: nameField });
 
@@ -40,14 +40,19 @@ export default function CreateProfileDialog({ draft, filenames, onChange, onCrea
       onClick={onClose}
       data-testid="dialog-backdrop"
     >
-      {/* Header and actions stay in view; the fields between them scroll in a short window. */}
-      <div
+      {/* Header and actions stay in view; the fields between them scroll in a short window. A form,
+          so that Enter in a field submits it. */}
+      <form
         ref={panel}
         role="dialog"
         aria-modal="true"
         aria-labelledby="create-profile-title"
         tabIndex={-1}
         onClick={(e) => e.stopPropagation()}
+        onSubmit={(e) => {
+          e.preventDefault();
+          onCreate();
+        }}
         className="animate-scale-in flex max-h-full w-full max-w-lg flex-col gap-5 rounded border border-border-light bg-surface p-6"
       >
         <div className="flex shrink-0 items-center justify-between">
@@ -160,13 +165,12 @@ export default function CreateProfileDialog({ draft, filenames, onChange, onCrea
         )}
 
         <button
-          type="button"
-          onClick={onCreate}
+          type="submit"
           className="w-full shrink-0 rounded-xl bg-lime py-2.5 text-sm font-bold text-black hover:bg-lime-hover"
         >
           Create profile
         </button>
-      </div>
+      </form>
     </div>,
     document.body,
   );

@@ -1,7 +1,8 @@
-import { useState } from "react";
+import { useRef, useState, type RefObject } from "react";
 import { Check, ChevronRight, Clock, Copy, Layers, Trash2 } from "lucide-react";
 import { modCountText, profileTileBackground } from "./profileCards";
 import type { Profile } from "../../lib/profiles";
+import { useMenu } from "../../lib/useModal";
 import ProfileIcon from "./ProfileIcon";
 
 export interface ProfileCardProps {
@@ -13,12 +14,59 @@ export interface ProfileCardProps {
   onDelete: () => void;
 }
 
-export default function ProfileCard({ profile, isActive, isDefault, onActivate, onDuplicate, onDelete }: ProfileCardProps) {
-  const [menuOpen, setMenuOpen] = useState(false);
+interface CardMenuProps {
+  name: string;
+  opener: RefObject<HTMLButtonElement | null>;
+  focusFirst: boolean;
+  onClose: () => void;
+  onDuplicate: () => void;
+  onDelete: () => void;
+}
+
+const menuItemClass = "focus-inset flex w-full items-center gap-2 px-3 py-2 text-left text-sm";
+
+function CardMenu({ name, opener, focusFirst, onClose, onDuplicate, onDelete }: CardMenuProps) {
+  const menu = useRef<HTMLDivElement>(null);
+  useMenu(menu, { onClose, opener, focusFirst });
   const run = (action: () => void) => () => {
-    setMenuOpen(false);
+    onClose();
     action();
   };
+  return (
+    <div
+      ref={menu}
+      role="menu"
+      aria-label={`Actions for ${name}`}
+      className="animate-scale-in absolute right-5 top-14 z-10 w-40 overflow-hidden rounded-xl border border-border-light bg-surface-elevated py-1 shadow-xl"
+    >
+      <button
+        type="button"
+        role="menuitem"
+        tabIndex={-1}
+        onClick={run(onDuplicate)}
+        className={`${menuItemClass} text-text-secondary hover:bg-white/5 hover:text-white`}
+      >
+        <Copy size={14} aria-hidden /> Duplicate
+      </button>
+      <button
+        type="button"
+        role="menuitem"
+        tabIndex={-1}
+        onClick={run(onDelete)}
+        className={`${menuItemClass} text-red-400 hover:bg-red-500/10 hover:text-red-300`}
+      >
+        <Trash2 size={14} aria-hidden /> Delete
+      </button>
+    </div>
+  );
+}
+
+export default function ProfileCard({ profile, isActive, isDefault, onActivate, onDuplicate, onDelete }: ProfileCardProps) {
+  // null while closed; else whether it was opened from the keyboard.
+  const [menu, setMenu] = useState<{ keyboard: boolean } | null>(null);
+  const more = useRef<HTMLButtonElement>(null);
+  // A click with no pointer behind it (detail 0) comes from Enter or Space.
+  const toggleMenu = (keyboard: boolean) => setMenu((open) => (open ? null : { keyboard }));
 
   return (
     <article
@@ -51,6 +99,7 @@ export default function ProfileCard({ profile, isActive, isDefault, onActivate, 
       <div className="flex items-center gap-2">
         <button
           type="button"
+          data-profile-switch
           onClick={onActivate}
           className={`flex h-9 flex-1 items-center justify-center gap-1.5 rounded-xl text-sm font-semibold active:scale-[0.97] ${
             isActive ? "bg-lime text-black" : "bg-surface-elevated text-white hover:bg-surface-hover"
@@ -64,8 +113,15 @@ export default function ProfileCard({ profile, isActive, isDefault, onActivate, 
             type="button"
             aria-label={`More actions for ${profile.name}`}
             aria-haspopup="menu"
-            aria-expanded={menuOpen}
-            onClick={() => setMenuOpen((open) => !open)}
+            aria-expanded={menu !== null}
+            ref={more}
+            onClick={(e) => toggleMenu(e.detail === 0)}
+            onKeyDown={(e) => {
+              if (e.key === "ArrowDown" && menu === null) {
+                e.preventDefault();
+                setMenu({ keyboard: true });
+              }
+            }}
             className="h-9 w-8 rounded-lg text-text-muted hover:text-white"
           >
             ⋮
@@ -73,29 +129,15 @@ export default function ProfileCard({ profile, isActive, isDefault, onActivate, 
         )}
       </div>
 
-      {menuOpen && (
-        <div
-          role="menu"
-          aria-label={`Actions for ${profile.name}`}
-          className="animate-scale-in absolute right-5 top-14 z-10 w-40 overflow-hidden rounded-xl border border-border-light bg-surface-elevated py-1 shadow-xl"
-        >
-          <button
-            type="button"
-            role="menuitem"
-            onClick={run(onDuplicate)}
-            className="flex w-full items-center gap-2 px-3 py-2 text-left text-sm text-text-secondary hover:bg-white/5 hover:text-white"
-          >
-            <Copy size={14} aria-hidden /> Duplicate
-          </button>
-          <button
-            type="button"
-            role="menuitem"
-            onClick={run(onDelete)}
-            className="flex w-full items-center gap-2 px-3 py-2 text-left text-sm text-red-400 hover:bg-red-500/10 hover:text-red-300"
-          >
-            <Trash2 size={14} aria-hidden /> Delete
-          </button>
-        </div>
+      {menu && (
+        <CardMenu
+          name={profile.name}
+          opener={more}
+          focusFirst={menu.keyboard}
+          onClose={() => setMenu(null)}
+          onDuplicate={onDuplicate}
+          onDelete={onDelete}
+        />
       )}
     </article>
   );
