@@ -1,4 +1,4 @@
-import { fireEvent, render, screen, waitFor, within } from "@testing-library/react";
+import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { describe, expect, it, vi } from "vitest";
 import { deferred, installFakeBridge, type FakeAnswer } from "./test/fakeBridge";
@@ -131,6 +131,35 @@ describe("command palette", () => {
     await waitFor(() => expect(currentNav()).toBe("Settings"));
   });
 
+  it("is modal: Tab stays inside, the window's buttons are inert, Escape gives the focus back", async () => {
+    const { user } = start();
+    const launch = screen.getByRole("button", { name: "Launch" });
+    launch.focus();
+    await user.keyboard("{Control>}k{/Control}");
+    const field = screen.getByRole("textbox", { name: "Search commands" });
+    expect(document.activeElement).toBe(field);
+    await user.tab();
+    expect(document.activeElement).toBe(within(screen.getByRole("dialog")).getByRole("button", { name: "Close" }));
+    await user.tab();
+    expect(document.activeElement).toBe(field);
+    await user.tab({ shift: true });
+    expect(document.activeElement?.getAttribute("aria-label")).toBe("Close");
+    expect(screen.getByTestId("title-bar").closest("[inert]")).not.toBeNull();
+    await user.keyboard("{Escape}");
+    expect(screen.queryByRole("dialog")).toBeNull();
+    expect(document.activeElement).toBe(launch);
+  });
+
+  it("a jump puts the focus on the view, also one that is shown already", async () => {
+    const { user } = start();
+    for (const words of ["settings", "settings"]) {
+      screen.getByRole("button", { name: "Launch" }).focus();
+      await user.keyboard("{Control>}k{/Control}");
+      await user.keyboard(`${words}{Enter}`);
+      expect(document.activeElement).toBe(screen.getByRole("main"));
+    }
+  });
+
   it("closes on Escape and on the backdrop but not inside the panel", async () => {
     const { user } = start();
     fireEvent.keyDown(document, { key: "k", ctrlKey: true });
@@ -154,6 +183,7 @@ describe("first-run overlay", () => {
     expect(localStorage.getItem("vm:onboarding.complete")).toBeNull();
     await user.click(within(dialog).getByRole("button", { name: /Get started/ }));
     expect(screen.queryByRole("dialog", { name: "Welcome" })).toBeNull();
+    expect(document.activeElement).toBe(screen.getByRole("main"));
     expect(localStorage.getItem("vm:onboarding.complete")).toBe("true");
   });
 });
@@ -163,9 +193,14 @@ describe("Launch button", () => {
     const launch = deferred<string>();
     const { bridge, user } = start({ launch_minecraft: () => launch.promise });
     await user.click(screen.getByRole("button", { name: "Launch" }));
-    expect(screen.getByRole("button", { name: "Launching" }).getAttribute("aria-disabled")).toBe("true");
+    // Marked, not disabled: a disabled button would drop the keyboard focus to the document.
+    const button = screen.getByRole("button", { name: "Launching" });
+    expect(button.getAttribute("aria-disabled")).toBe("true");
+    expect(document.activeElement).toBe(button);
+    await user.click(button);
     launch.reject("No Fabric loader found. Please install Fabric first.");
     expect((await screen.findByRole("alert")).textContent).toBe("Fabric not installed — install Fabric loader first");
+    expect(document.activeElement).toBe(screen.getByRole("button", { name: "Launch" }));
     bridge.answer("launch_minecraft", "Minecraft launched successfully");
     await user.click(screen.getByRole("button", { name: "Launch" }));
     await waitFor(() => expect(screen.queryByRole("alert")).toBeNull());
@@ -219,6 +254,33 @@ describe("active profile when web storage is full", () => {
     await waitFor(() => expect(bridge.callsOf("launch_minecraft")).toEqual([{}]));
     // Default switches sodium off; PvP would have kept it on.
     expect(bridge.callsOf("toggle_mod")).toEqual([{ modFilename: "sodium.jar" }]);
+  });
+});
+
+describe("navigation rail", () => {
+  const rail = () => screen.getByRole("navigation", { name: "Main" });
+  const shownLabels = () => [...rail().querySelectorAll("button span:not([hidden])")].map((l) => l.textContent);
+
+  it("shows its labels under the pointer and while the keyboard focus is inside it", async () => {
+    const { user } = start();
+    expect(shownLabels()).toEqual([]);
+    await user.hover(rail());
+    expect(shownLabels()).toHaveLength(7);
+    await user.unhover(rail());
+    expect(shownLabels()).toEqual([]);
+
+    within(screen.getByTestId("title-bar")).getByRole("button", { name: "Close" }).focus();
+    await user.tab();
+    expect(document.activeElement?.getAttribute("title")).toBe("Home");
+    expect(shownLabels()).toEqual(["Home", "My Mods", "Profiles", "Create", "Browse", "Publish", "Settings"]);
+    await user.tab();
+    expect(shownLabels()).toHaveLength(7);
+    act(() => screen.getByRole("button", { name: "Launch" }).focus());
+    expect(shownLabels()).toEqual([]);
+    // A click focuses its button but leaves the rail to the pointer.
+    await user.click(screen.getByRole("button", { name: "My Mods" }));
+    await user.unhover(rail());
+    expect(shownLabels()).toEqual([]);
   });
 });
 

@@ -1,4 +1,4 @@
-import { useState, type FocusEvent } from "react";
+import { useRef, useState, type FocusEvent } from "react";
 import { Box, CodeXml, Globe, House, Layers, Settings, Upload, type LucideIcon } from "lucide-react";
 import type { Navigate, PageId } from "../lib/pages";
 
@@ -27,12 +27,19 @@ export interface SidebarProps {
 function useRailExpanded() {
   const [hovered, setHovered] = useState(false);
   const [keyboardFocus, setKeyboardFocus] = useState(false);
+  // Set between a press on the rail and the focus that the press gives one of its buttons.
+  const pressed = useRef(false);
   return {
     expanded: hovered || keyboardFocus,
     handlers: {
       onMouseEnter: () => setHovered(true),
       onMouseLeave: () => setHovered(false),
-      onFocus: (e: FocusEvent<HTMLElement>) => setKeyboardFocus(e.target.matches(":focus-visible")),
+      onPointerDown: () => (pressed.current = true),
+      onPointerUp: () => (pressed.current = false),
+      onFocus: () => {
+        setKeyboardFocus(!pressed.current);
+        pressed.current = false;
+      },
       onBlur: (e: FocusEvent<HTMLElement>) => {
         if (!(e.relatedTarget instanceof Node && e.currentTarget.contains(e.relatedTarget))) setKeyboardFocus(false);
       },

@@ -374,6 +374,49 @@ describe("Mod Creator from the keyboard", () => {
     expect(document.activeElement).toBe(row("resources"));
   });
 
+  it("works the context menu from a row: first entry focused, arrows, Home, End and Tab stay inside, Enter runs, Escape returns", async () => {
+    const user = userEvent.setup();
+    render(<ModCreator />);
+    const focusedItem = () => (document.activeElement?.getAttribute("role") === "menuitem" ? focusedName() : null);
+    // Shift+F10 or the Menu key: the browser sends the focused row a contextmenu event.
+    const menuKey = (name: string) => {
+      act(() => row(name).focus());
+      fireEvent.contextMenu(row(name));
+    };
+
+    menuKey("java");
+    expect(focusedItem()).toBe("New File");
+    const steps: [string, string][] = [
+      ["{ArrowDown}", "New Folder"],
+      ["{End}", "Delete"],
+      ["{ArrowDown}", "New File"],
+      ["{ArrowUp}", "Delete"],
+      ["{Home}", "New File"],
+      ["{Shift>}{Tab}{/Shift}", "Delete"],
+      ["{Tab}", "New File"],
+    ];
+    for (const [key, item] of steps) {
+      await user.keyboard(key);
+      expect(focusedItem(), key).toBe(item);
+    }
+    await user.keyboard("{Escape}");
+    expect(screen.queryByRole("menu")).toBeNull();
+    expect(document.activeElement).toBe(row("java"));
+
+    // A new file inside the folder, not only at the root; its name field takes the focus.
+    menuKey("java");
+    await user.keyboard("{Enter}");
+    expect(document.activeElement).toBe(screen.getByRole("textbox", { name: "Name" }));
+    await user.keyboard("Util.java{Enter}");
+    expect(treeNames()).toEqual(["src", "main", "java", "MyMod.java", "Util.java", "resources", "fabric.mod.json"]);
+
+    // Delete takes the row away; the focus stays in the tree.
+    menuKey("fabric.mod.json");
+    await user.keyboard("{End}{Enter}");
+    expect(treeNames()).not.toContain("fabric.mod.json");
+    expect(document.activeElement?.getAttribute("role")).toBe("treeitem");
+  });
+
   it("tells how to leave the editor while it has the focus", async () => {
     render(<ModCreator />);
     expect(screen.queryByTestId("status-hint")).toBeNull();

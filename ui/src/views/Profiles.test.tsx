@@ -1,4 +1,4 @@
-import { fireEvent, render, screen, within } from "@testing-library/react";
+import { act, fireEvent, render, screen, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import Profiles from "./Profiles";
@@ -141,6 +141,18 @@ describe("Profiles view", () => {
     expect(document.activeElement).toBe(opener);
   });
 
+  it("submits the dialog with Enter in the Name field", async () => {
+    const user = userEvent.setup();
+    render(<Profiles mods={mods} />);
+    await user.click(screen.getByRole("button", { name: "New profile" }));
+    await user.keyboard("{Enter}");
+    expect(screen.getByRole("dialog").textContent).toContain("Name is required");
+    await user.keyboard("Survival{Enter}");
+    expect(screen.queryByRole("dialog")).toBeNull();
+    expect(cardNames()[0]).toBe("Survival");
+    expect(document.activeElement).toBe(screen.getByRole("button", { name: "New profile" }));
+  });
+
   it("draws an unknown icon key as the box", () => {
     const odd: Profile = { id: "x", name: "Odd", description: "", modFilenames: ["a.jar"], icon: "rocket", color: "#123456", createdAt: 1, lastUsed: 1 };
     localStorage.setItem("vm:profiles", JSON.stringify([odd]));
@@ -212,5 +224,57 @@ describe("when web storage refuses a write", () => {
     expect((within(dialog).getByRole("textbox", { name: "Name" }) as HTMLInputElement).value).toBe("Pack");
     fireEvent.click(within(dialog).getByRole("button", { name: "Close" }));
     expect(cardNames()).toEqual(["Default", "Performance", "PvP"]);
+  });
+});
+
+describe("a profile card's menu", () => {
+  const more = (name: string) => within(card(name)).getByRole("button", { name: `More actions for ${name}` });
+  const focusedItem = () => (document.activeElement?.getAttribute("role") === "menuitem" ? document.activeElement.textContent?.trim() : null);
+
+  it("opened from the keyboard: focus on its first entry, arrows, Home, End and Tab stay inside, Escape returns to ⋮", async () => {
+    const user = userEvent.setup();
+    render(<Profiles mods={mods} />);
+    more("PvP").focus();
+    await user.keyboard("{Enter}");
+    expect(focusedItem()).toBe("Duplicate");
+    const steps: [string, string][] = [
+      ["{ArrowDown}", "Delete"],
+      ["{ArrowDown}", "Duplicate"],
+      ["{ArrowUp}", "Delete"],
+      ["{Home}", "Duplicate"],
+      ["{End}", "Delete"],
+      ["{Tab}", "Duplicate"],
+      ["{Shift>}{Tab}{/Shift}", "Delete"],
+    ];
+    for (const [key, item] of steps) {
+      await user.keyboard(key);
+      expect(focusedItem(), key).toBe(item);
+    }
+    await user.keyboard("{Escape}");
+    expect(screen.queryByRole("menu")).toBeNull();
+    expect(document.activeElement).toBe(more("PvP"));
+
+    // ArrowDown opens it too; Enter runs the entry and the focus moves to the card in its place.
+    await user.keyboard("{ArrowDown}{End}{Enter}");
+    expect(cardNames()).toEqual(["Default", "Performance"]);
+    expect(document.activeElement).toBe(within(card("Performance")).getByRole("button", { name: "Active" }));
+  });
+
+  it("closes when the focus moves on but not at a pointer press elsewhere", async () => {
+    const user = userEvent.setup();
+    render(<Profiles mods={mods} />);
+    more("PvP").focus();
+    await user.keyboard("{Enter}");
+    act(() => more("Performance").focus());
+    expect(screen.queryByRole("menu")).toBeNull();
+
+    await user.click(more("PvP"));
+    expect(focusedItem()).toBeNull();
+    await user.click(within(card("Default")).getByRole("button", { name: "Switch" }));
+    expect(screen.getByRole("menu", { name: "Actions for PvP" })).toBeTruthy();
+    // The dialog takes the focus, and the menu does not stay on screen under it.
+    await user.click(screen.getByRole("button", { name: "New profile" }));
+    expect(screen.getByRole("dialog")).toBeTruthy();
+    expect(screen.queryByRole("menu")).toBeNull();
   });
 });
