@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
-# Installs what a fresh Debian 12 machine lacks to build, run and test Velmorinth; with --bench,
-# also what `make bench` drives and compares against (xdotool, Chromium).
+# Installs what a fresh Debian 12 machine lacks to build, run and test Velmorinth (xdotool types the
+# keys that WebDriver cannot send); with --bench, also what `make bench` compares against (Chromium).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(libwebkit2gtk-4.1-dev libgtk-3-dev libcurl4-openssl-dev nlohmann-json3-dev libbrotli-dev brotli
   libcpp-httplib-dev libgtest-dev libbenchmark-dev pkg-config ca-certificates cmake g++ make
   openjdk-17-jdk-headless unzip xvfb xauth openbox webkit2gtk-driver imagemagick procps
-  fonts-inter fonts-jetbrains-mono libx11-dev dpkg-dev file desktop-file-utils x11-utils)
+  fonts-inter fonts-jetbrains-mono libx11-dev dpkg-dev file desktop-file-utils x11-utils xdotool)
 if [ "${1:-}" = "--bench" ]; then
-  packages+=(xdotool chromium)
+  packages+=(chromium)
 fi
 
 missing=()

@@ -1,10 +1,13 @@
-// The page driven with the keyboard only, in the real app: the first-run overlay, the
-// Create-profile dialog and the version picker hold the focus and give it back, My Mods keeps
-// the focus on a switch, the Mod Creator opens a file from its tab strip; and the smallest
+// The page driven with the keyboard only, in the real app: the first-run overlay, the command
+// palette, the Create-profile dialog and the version picker hold the focus and give it back; the
+// profile card's menu and the Mod Creator's context menu keep Tab among their entries and give
+// the focus back on Escape; focus lands on the view after a jump and stays on Launch; My Mods
+// keeps the focus on a switch, the Mod Creator opens a file from its tab strip; and the smallest
 // window (900×600) still shows every dialog's close and submit buttons. One app for the file;
 // the steps build on each other in order.
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
 
 import { animationsSettled, makeHome, screenshot, startApp, startFake, waitUntil, webdriver } from "./harness.mjs";
 
@@ -57,12 +60,58 @@ async function until(condition, message) {
   return waitUntil(driver, condition, message, WAIT);
 }
 
-/** Goes to a page through the command palette. */
-async function goTo(words, landmark) {
+async function openPalette() {
   await driver.actions().keyDown(Key.CONTROL).sendKeys("k").keyUp(Key.CONTROL).perform();
   await until(() => focused("el.placeholder === 'Search commands...'"), "the palette did not take the focus");
+}
+
+/** Goes to a page through the command palette; the focus lands on the view. */
+async function goTo(words, landmark) {
+  await openPalette();
   await press(words, Key.ENTER);
   await until(async () => (await driver.findElements(landmark)).length > 0, `${words} did not open`);
+  assert.equal(await focused("el.tagName"), "MAIN", `the focus did not land on the view after the jump to ${words}`);
+}
+
+async function shiftTab() {
+  await driver.actions().keyDown(Key.SHIFT).sendKeys(Key.TAB).keyUp(Key.SHIFT).perform();
+}
+
+/** The text of the focused menu entry, or null when the focus is on no menu entry. */
+const focusedItem = () => focused("el.getAttribute('role') === 'menuitem' ? el.textContent.trim() : null");
+
+/**
+ * Walks the open menu: the focus starts on `items[0]`, the arrows wrap, Home and End reach the
+ * ends, Tab and Shift+Tab stay among the entries; it ends on the first entry.
+ */
+async function menuWalk(items) {
+  assert.equal(await focusedItem(), items[0], "the menu did not take the focus on its first entry");
+  const last = items[items.length - 1];
+  const steps = [
+    [() => press(Key.ARROW_DOWN), items[1]],
+    [() => press(Key.END), last],
+    [() => press(Key.ARROW_DOWN), items[0]],
+    [() => press(Key.ARROW_UP), last],
+    [() => press(Key.HOME), items[0]],
+    [shiftTab, last],
+    [() => press(Key.TAB), items[0]],
+  ];
+  for (const [i, [step, item]] of steps.entries()) {
+    await step();
+    assert.equal(await focusedItem(), item, `step ${i + 1}: ${await focused("el.outerHTML.slice(0, 120)")}`);
+  }
+}
+
+/** The ring is drawn on the focused element: a solid outline of some width. */
+async function ringShown() {
+  return focused("getComputedStyle(el).outlineStyle === 'solid' && parseFloat(getComputedStyle(el).outlineWidth) >= 2");
+}
+
+const menuBy = By.css('[role="menu"]');
+
+async function escapeClosesMenu() {
+  await press(Key.ESCAPE);
+  await until(async () => (await driver.findElements(menuBy)).length === 0, "Escape did not close the menu");
 }
 
 /**
@@ -181,9 +230,39 @@ describe("keyboard only", () => {
     await press(Key.ENTER);
     await until(async () => (await driver.findElements(By.css('[aria-label="Welcome"]'))).length === 0, "the overlay stayed");
     assert.equal(await driver.executeScript("return document.querySelector('[inert]')"), null);
-    // The ring on the navigation rail at the smallest size.
+    assert.equal(await focused("el.tagName"), "MAIN", "the focus fell back to the document");
+    assert.equal(await ringShown(), true);
+    await snap("keyboard-after-onboarding-900x600");
+    // The ring on the navigation rail at the smallest size; the rail shows its labels meanwhile.
     await tabUntil("el.getAttribute('title') === 'My Mods'", "the rail");
+    await until(
+      () =>
+        driver.executeScript(
+          "const nav = document.querySelector('nav[aria-label=\"Main\"]'); return nav.getBoundingClientRect().width === 220 && nav.innerText.includes('Profiles')",
+        ),
+      "the rail did not widen for the keyboard",
+    );
     await snap("keyboard-focus-rail-900x600");
+  });
+
+  test("command palette: Tab stays inside, the window's buttons are inert, Escape gives the focus back", async () => {
+    for (const [width, height] of [[900, 600], [1920, 1080]]) {
+      await setWindow(width, height);
+      await tabUntil("el.getAttribute('title') === 'My Mods'", "the rail");
+      await openPalette();
+      const palette = await driver.findElement(By.css('[role="dialog"][aria-label="Command palette"]'));
+      assert.equal(await backdropInert(), true);
+      await tabRound(palette);
+      // The title bar's buttons sit behind the backdrop: not reachable, so Enter cannot close the app.
+      const titleInert = await driver.executeScript("return document.querySelector('[data-testid=\"title-bar\"]').closest('[inert]') !== null");
+      assert.equal(titleInert, true);
+      await press(Key.TAB);
+      assert.equal(await focused("el.getAttribute('aria-label')"), "Close");
+      assert.equal(await ringShown(), true);
+      await snap(`keyboard-palette-${width}x${height}`);
+      await escapeCloses("palette");
+      assert.equal(await focused("el.getAttribute('title')"), "My Mods", "the focus did not return to the rail");
+    }
   });
 
   test("Quick Actions keep their icons at 900 and 1024 px", async () => {
@@ -231,6 +310,31 @@ describe("keyboard only", () => {
     await setWindow(1920, 1080);
     await snap("keyboard-profile-dialog-1920x1080");
     await escapeCloses("dialog");
+  });
+
+  test("a profile card's ⋮ menu: Enter opens it on its first entry, Tab stays inside, Escape returns to ⋮", async () => {
+    for (const [width, height] of [[1920, 1080], [900, 600]]) {
+      await setWindow(width, height);
+      await tabUntil("el.getAttribute('aria-label') === 'More actions for PvP'", "PvP's ⋮");
+      await press(Key.ENTER);
+      await until(async () => (await driver.findElements(menuBy)).length > 0, "no menu");
+      await menuWalk(["Duplicate", "Delete"]);
+      assert.equal(await ringShown(), true);
+      const inView = await driver.executeScript(
+        "const r = document.activeElement.getBoundingClientRect(); return r.top >= 0 && r.bottom <= innerHeight && r.left >= 0 && r.right <= innerWidth",
+      );
+      assert.equal(inView, true, "the focused entry is off the window");
+      await snap(`keyboard-profile-menu-${width}x${height}`);
+      await escapeClosesMenu();
+      assert.equal(await focused("el.getAttribute('aria-label')"), "More actions for PvP");
+    }
+    // ArrowDown opens it too, and the Create-profile dialog never shows over an open menu.
+    await press(Key.ARROW_DOWN);
+    await until(async () => (await driver.findElements(menuBy)).length > 0, "ArrowDown did not open the menu");
+    await openPalette();
+    assert.equal((await driver.findElements(menuBy)).length, 0, "the menu stayed open under the palette");
+    await escapeCloses("palette");
+    assert.equal(await focused("el.getAttribute('aria-label')"), "More actions for PvP");
   });
 
   test("version picker: opened from a card with Enter, Tab stays inside, Escape closes and the focus returns", async () => {
@@ -287,5 +391,54 @@ describe("keyboard only", () => {
     await press(Key.ESCAPE, Key.TAB);
     assert.equal(await focused("el.closest('.cm-editor') === null"), true, "Esc then Tab did not leave the editor");
     assert.equal((await driver.findElements(hint)).length, 0);
+  });
+
+  test("Mod Creator's context menu: Shift+F10 on a row, arrows and Tab inside, Enter runs, Escape returns to the row", async () => {
+    const row = (name) => `el.getAttribute('role') === 'treeitem' && el.textContent === '${name}'`;
+    // WebDriver has no key for the menu: the X server types Shift+F10, which GTK turns into the menu.
+    const menuKey = () => execFileSync("xdotool", ["key", "--clearmodifiers", "shift+F10"], { env: { ...process.env, DISPLAY: app.display } });
+    for (const [width, height] of [[1280, 800], [900, 600]]) {
+      await setWindow(width, height);
+      await tabUntil("el.getAttribute('role') === 'treeitem'", "the tree");
+      assert.equal(await focused(row("fabric.mod.json")), true);
+      await menuKey();
+      await until(async () => (await driver.findElements(menuBy)).length > 0, "Shift+F10 opened no menu");
+      await menuWalk(["Rename", "Delete"]);
+      assert.equal(await ringShown(), true);
+      await snap(`keyboard-context-menu-${width}x${height}`);
+      await escapeClosesMenu();
+      assert.equal(await focused(row("fabric.mod.json")), true, "the focus did not return to the row");
+    }
+    // On a folder the menu makes a file inside it.
+    await press(Key.ARROW_LEFT);
+    assert.equal(await focused(row("resources")), true);
+    await menuKey();
+    await until(async () => (await driver.findElements(menuBy)).length > 0, "Shift+F10 opened no menu");
+    await menuWalk(["New File", "New Folder", "Rename", "Delete"]);
+    await press(Key.ENTER);
+    await until(() => focused("el.getAttribute('aria-label') === 'Name'"), "the new file's name field did not take the focus");
+    // The field opens with its whole text selected: typing replaces it.
+    await press("Extra.json", Key.ENTER);
+    await until(() => focused(row("Extra.json")), "the focus did not return to the renamed row");
+    const inside = await driver.executeScript(
+      "const rows = [...document.querySelectorAll('[role=\"treeitem\"]')]; const i = rows.findIndex((r) => r.textContent === 'Extra.json'); return rows[i].getAttribute('aria-level')",
+    );
+    assert.equal(inside, "4", "the new file is not inside resources");
+    await snap("keyboard-context-menu-new-file");
+  });
+
+  test("Launch keeps the focus on its button", async () => {
+    // Out of the Mod Creator first: Tab indents inside its editor.
+    await goTo("dashboard", By.css('section[aria-label="Quick Actions"]'));
+    await tabUntil("el.textContent.trim() === 'Launch'", "Launch");
+    // Notes the "Launching" state, however short, so that the wait below is for its end.
+    await driver.executeScript(`window.sawLaunching = false;
+      const button = document.activeElement;
+      new MutationObserver(() => { if (button.textContent.includes('Launching')) window.sawLaunching = true; })
+        .observe(button, { childList: true, subtree: true, characterData: true });`);
+    await press(Key.ENTER);
+    await until(() => driver.executeScript("return window.sawLaunching && document.activeElement.textContent.trim() === 'Launch'"), "the launch did not end on its button");
+    assert.equal(await ringShown(), true);
+    await snap("keyboard-after-launch-900x600");
   });
 });

@@ -1,5 +1,5 @@
 import { useRef, useState } from "react";
-import { render, screen } from "@testing-library/react";
+import { fireEvent, render, screen } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { describe, expect, it } from "vitest";
 import { modalOpen, useModal } from "./useModal";
@@ -49,6 +49,10 @@ describe("useModal", () => {
     await user.tab();
     expect(focused()).toBe("First");
     await user.tab({ shift: true });
+    expect(focused()).toBe("Last");
+    // WebKitGTK's Shift+Tab: the key is "Unidentified", the code stays "Tab".
+    await user.tab();
+    fireEvent.keyDown(document.activeElement as Element, { key: "Unidentified", code: "Tab", shiftKey: true });
     expect(focused()).toBe("Last");
   });
 

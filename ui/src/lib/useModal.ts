@@ -15,8 +15,25 @@ const FOCUSABLE = [
   '[tabindex]:not([tabindex="-1"])',
 ].join(",");
 
+/** The key pressed; WebKitGTK reports Shift+Tab (ISO_Left_Tab) as "Unidentified", its code stays "Tab". */
+function keyOf(e: KeyboardEvent): string {
+  return e.key === "Unidentified" && e.code === "Tab" ? "Tab" : e.key;
+}
+
 /** Open modals, innermost last; only the innermost one handles keys. */
 const openModals: HTMLElement[] = [];
+
+/** Each open pop-up menu with the control that opened it. */
+const menuOpeners = new Map<Element, Element | null | undefined>();
+
+/**
+ * Where the focus goes back to when a modal opened with the focus on `el` closes: a menu closes
+ * as the modal takes the focus, so an entry of a menu hands over to the menu's opener.
+ */
+function returnTarget(el: Element | null): Element | null {
+  const menu = el?.closest('[role="menu"]');
+  return (menu && menuOpeners.get(menu)) || el;
+}
 
 /** Whether any modal is open (page-wide shortcuts stay quiet meanwhile). */
 export function modalOpen(): boolean {
@@ -54,7 +71,7 @@ export interface ModalOptions {
 export function useModal(panel: RefObject<HTMLElement | null>, { onEscape, initialFocus }: ModalOptions = {}) {
   // Read at the first render, before the focus moves in.
   const opener = useRef<Element | null | undefined>(undefined);
-  if (opener.current === undefined) opener.current = document.activeElement;
+  if (opener.current === undefined) opener.current = returnTarget(document.activeElement);
   const escape = useRef(onEscape);
   escape.current = onEscape;
 
@@ -73,7 +90,7 @@ export function useModal(panel: RefObject<HTMLElement | null>, { onEscape, initi
         escape.current();
         return;
       }
-      if (e.key !== "Tab") return;
+      if (keyOf(e) !== "Tab") return;
       const stops = tabStops(el);
       const active = document.activeElement;
       const inside = active !== el && active instanceof Node && el.contains(active);
@@ -149,6 +166,7 @@ export function useMenu(menu: RefObject<HTMLElement | null>, { onClose, opener, 
     const el = menu.current;
     if (!el) return;
     const from = openedFrom.current;
+    menuOpeners.set(el, from);
     const items = () => [...el.querySelectorAll<HTMLElement>(ITEM)];
     if (focusFirst) items()[0]?.focus();
 
@@ -162,9 +180,10 @@ export function useMenu(menu: RefObject<HTMLElement | null>, { onClose, opener, 
         return;
       }
       const list = items();
-      const target = list.length > 0 ? moveTarget(e.key, e.shiftKey, list, inMenu ? list.indexOf(document.activeElement as HTMLElement) : -1) : undefined;
+      const key = keyOf(e);
+      const target = list.length > 0 ? moveTarget(key, e.shiftKey, list, inMenu ? list.indexOf(document.activeElement as HTMLElement) : -1) : undefined;
       // Tab from the opener walks on as usual; only the menu's own entries keep it.
-      if (!target || (e.key === "Tab" && !inMenu)) return;
+      if (!target || (key === "Tab" && !inMenu)) return;
       e.preventDefault();
       target.focus();
     };
@@ -186,6 +205,7 @@ export function useMenu(menu: RefObject<HTMLElement | null>, { onClose, opener, 
       document.removeEventListener("pointerdown", onPointerDown, true);
       document.removeEventListener("pointerup", onPointerUp, true);
       document.removeEventListener("focusin", onFocusIn);
+      menuOpeners.delete(el);
       // Only a focus that went down with the menu comes back; one moved on by the player stays.
       const active = document.activeElement;
       if (active && active !== document.body && !within(el, active)) return;
