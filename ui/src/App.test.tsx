@@ -259,14 +259,11 @@ describe("active profile when web storage is full", () => {
 
 describe("navigation rail", () => {
   const rail = () => screen.getByRole("navigation", { name: "Main" });
-  const shownLabels = () => [...rail().querySelectorAll("button span:not([hidden])")].map((l) => l.textContent);
+  // Without a stylesheet here, a label shows when it is not hidden until the pointer comes.
+  const shownLabels = () => [...rail().querySelectorAll("button span")].filter((l) => !l.classList.contains("hidden")).map((l) => l.textContent);
 
-  it("shows its labels under the pointer and while the keyboard focus is inside it", async () => {
+  it("shows its labels while the keyboard focus is inside it", async () => {
     const { user } = start();
-    expect(shownLabels()).toEqual([]);
-    await user.hover(rail());
-    expect(shownLabels()).toHaveLength(7);
-    await user.unhover(rail());
     expect(shownLabels()).toEqual([]);
 
     within(screen.getByTestId("title-bar")).getByRole("button", { name: "Close" }).focus();
@@ -278,8 +275,10 @@ describe("navigation rail", () => {
     act(() => screen.getByRole("button", { name: "Launch" }).focus());
     expect(shownLabels()).toEqual([]);
     // A click focuses its button but leaves the rail to the pointer.
+    within(screen.getByTestId("title-bar")).getByRole("button", { name: "Close" }).focus();
+    await user.tab();
+    expect(shownLabels()).toHaveLength(7);
     await user.click(screen.getByRole("button", { name: "My Mods" }));
-    await user.unhover(rail());
     expect(shownLabels()).toEqual([]);
   });
 });

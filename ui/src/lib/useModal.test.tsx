@@ -2,7 +2,7 @@ import { useRef, useState } from "react";
 import { fireEvent, render, screen } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { describe, expect, it } from "vitest";
-import { modalOpen, useModal } from "./useModal";
+import { modalOpen, useMenu, useModal } from "./useModal";
 
 function Dialog({ onClose, escapes }: { onClose: () => void; escapes: boolean }) {
   const panel = useRef<HTMLDivElement>(null);
@@ -79,5 +79,47 @@ describe("useModal", () => {
     await user.click(screen.getByRole("button", { name: "Open" }));
     await user.keyboard("{Escape}");
     expect(screen.getByRole("dialog")).toBeTruthy();
+  });
+});
+
+function MenuPage() {
+  const [menuOpen, setMenuOpen] = useState(false);
+  const [dialogOpen, setDialogOpen] = useState(false);
+  const opener = useRef<HTMLButtonElement>(null);
+  const menu = useRef<HTMLDivElement>(null);
+  function Menu() {
+    useMenu(menu, { onClose: () => setMenuOpen(false), opener, focusFirst: true });
+    return (
+      <div ref={menu} role="menu">
+        <button type="button" role="menuitem" tabIndex={-1}>
+          One
+        </button>
+      </div>
+    );
+  }
+  return (
+    // A page-wide shortcut, as the palette's, opens the dialog wherever the focus is.
+    <div onKeyDown={(e) => e.key === "d" && setDialogOpen(true)}>
+      <button type="button" ref={opener} onClick={() => setMenuOpen(true)}>
+        Opener
+      </button>
+      {menuOpen && <Menu />}
+      {dialogOpen && <Dialog onClose={() => setDialogOpen(false)} escapes />}
+    </div>
+  );
+}
+
+describe("useMenu beside a modal", () => {
+  it("a dialog opened from inside a menu closes the menu and gives the focus back to the menu's opener", async () => {
+    const user = userEvent.setup();
+    render(<MenuPage />);
+    screen.getByRole("button", { name: "Opener" }).focus();
+    await user.keyboard("{Enter}");
+    expect(focused()).toBe("One");
+    await user.keyboard("d");
+    expect(focused()).toBe("First");
+    expect(screen.queryByRole("menu")).toBeNull();
+    await user.keyboard("{Escape}");
+    expect(document.activeElement).toBe(screen.getByRole("button", { name: "Opener" }));
   });
 });

@@ -206,9 +206,10 @@ export function useMenu(menu: RefObject<HTMLElement | null>, { onClose, opener, 
       document.removeEventListener("pointerup", onPointerUp, true);
       document.removeEventListener("focusin", onFocusIn);
       menuOpeners.delete(el);
-      // Only a focus that went down with the menu comes back; one moved on by the player stays.
+      // Only a focus that went down with the menu comes back; one moved on by the player stays,
+      // and a press elsewhere that closed the menu puts the focus where it pressed.
       const active = document.activeElement;
-      if (active && active !== document.body && !within(el, active)) return;
+      if (pressing || (active && active !== document.body && !within(el, active))) return;
       const back = from instanceof HTMLElement && from !== document.body && from.isConnected ? from : latest.current.fallbackFocus?.();
       back?.focus();
     };

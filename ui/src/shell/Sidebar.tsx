@@ -1,4 +1,4 @@
-import { useRef, useState, type FocusEvent } from "react";
+import { useEffect, useRef, useState, type FocusEvent } from "react";
 import { Box, CodeXml, Globe, House, Layers, Settings, Upload, type LucideIcon } from "lucide-react";
 import type { Navigate, PageId } from "../lib/pages";
 
@@ -23,23 +23,30 @@ export interface SidebarProps {
   onNavigate: Navigate;
 }
 
-/** The rail widens under the pointer and while keyboard focus is inside it (a click leaves it narrow). */
-function useRailExpanded() {
-  const [hovered, setHovered] = useState(false);
+/** Whether keyboard focus is inside the rail (a click leaves it to the pointer, whose hover is CSS). */
+function useKeyboardInside() {
   const [keyboardFocus, setKeyboardFocus] = useState(false);
-  // Set between a press on the rail and the focus that the press gives one of its buttons.
-  const pressed = useRef(false);
+  // How the player last acted: a focus that follows a key is the keyboard's, any other (a click,
+  // or the focus given back when a menu closes after a press) is not.
+  const byKeyboard = useRef(false);
+  useEffect(() => {
+    const onKey = () => (byKeyboard.current = true);
+    // A press anywhere hands the rail back to the pointer.
+    const onPointer = () => {
+      byKeyboard.current = false;
+      setKeyboardFocus(false);
+    };
+    document.addEventListener("keydown", onKey, true);
+    document.addEventListener("pointerdown", onPointer, true);
+    return () => {
+      document.removeEventListener("keydown", onKey, true);
+      document.removeEventListener("pointerdown", onPointer, true);
+    };
+  }, []);
   return {
-    expanded: hovered || keyboardFocus,
+    keyboardFocus,
     handlers: {
-      onMouseEnter: () => setHovered(true),
-      onMouseLeave: () => setHovered(false),
-      onPointerDown: () => (pressed.current = true),
-      onPointerUp: () => (pressed.current = false),
-      onFocus: () => {
-        setKeyboardFocus(!pressed.current);
-        pressed.current = false;
-      },
+      onFocus: () => setKeyboardFocus(byKeyboard.current),
       onBlur: (e: FocusEvent<HTMLElement>) => {
         if (!(e.relatedTarget instanceof Node && e.currentTarget.contains(e.relatedTarget))) setKeyboardFocus(false);
       },
@@ -48,13 +55,13 @@ function useRailExpanded() {
 }
 
 export default function Sidebar({ currentPage, onNavigate }: SidebarProps) {
-  const { expanded, handlers } = useRailExpanded();
+  const { keyboardFocus, handlers } = useKeyboardInside();
   return (
     <nav
       aria-label="Main"
       {...handlers}
-      className={`relative z-20 flex h-full shrink-0 flex-col overflow-hidden border-r border-white/5 bg-[#050508] transition-[width] duration-200 ease-out ${
-        expanded ? "w-[var(--sidebar-expanded)]" : "w-[var(--sidebar-width)]"
+      className={`group/rail relative z-20 flex h-full shrink-0 flex-col overflow-hidden border-r border-white/5 bg-[#050508] transition-[width] duration-200 ease-out ${
+        keyboardFocus ? "w-[var(--sidebar-expanded)]" : "w-[var(--sidebar-width)] hover:w-[var(--sidebar-expanded)]"
       }`}
     >
       <div className="flex h-[72px] shrink-0 items-center pl-4">
@@ -83,7 +90,9 @@ export default function Sidebar({ currentPage, onNavigate }: SidebarProps) {
                 strokeWidth={active ? 2.2 : 1.5}
                 className={`shrink-0 ${active ? "text-lime" : ""}`}
               />
-              <span hidden={!expanded} className="ml-3 whitespace-nowrap text-[13px] font-medium">
+              <span
+                className={`ml-3 whitespace-nowrap text-[13px] font-medium ${keyboardFocus ? "inline" : "hidden group-hover/rail:inline"}`}
+              >
                 {label}
               </span>
             </button>

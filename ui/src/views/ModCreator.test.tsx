@@ -417,6 +417,16 @@ describe("Mod Creator from the keyboard", () => {
     expect(document.activeElement?.getAttribute("role")).toBe("treeitem");
   });
 
+  it("gives the focus to the right-clicked row on Escape, not to what held it before", async () => {
+    const user = userEvent.setup();
+    render(<ModCreator />);
+    screen.getByTitle("Toggle file explorer").focus();
+    fireEvent.contextMenu(row("resources"));
+    expect(focusedName()).toBe("New File");
+    await user.keyboard("{Escape}");
+    expect(document.activeElement).toBe(row("resources"));
+  });
+
   it("tells how to leave the editor while it has the focus", async () => {
     render(<ModCreator />);
     expect(screen.queryByTestId("status-hint")).toBeNull();

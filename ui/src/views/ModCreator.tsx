@@ -44,6 +44,8 @@ export default function ModCreator() {
   const treeFocus = () =>
     view.current?.querySelector<HTMLElement>('[role="tree"] [tabindex="0"]') ??
     view.current?.querySelector<HTMLElement>('nav[aria-label="Explorer"] button[title="New file"]');
+  const rowOf = (id: string | null) =>
+    id === null ? treeFocus() : [...(view.current?.querySelectorAll<HTMLElement>('[role="treeitem"]') ?? [])].find((r) => r.dataset.id === id);
 
   const files = mc.project.filter((e) => !e.isFolder);
   const currentIsFile = !mc.current.isFolder;
@@ -122,6 +124,7 @@ export default function ModCreator() {
         state={mc.contextMenu}
         onClose={mc.closeContextMenu}
         onAction={mc.onContextAction}
+        rowOf={rowOf}
         fallbackFocus={treeFocus}
       />
     </div>

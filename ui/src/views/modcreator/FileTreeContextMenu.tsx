@@ -1,4 +1,4 @@
-import { useEffect, useRef } from "react";
+import { useEffect, useRef, useState } from "react";
 import { FilePlus, FolderPlus, Pencil, Trash2, type LucideIcon } from "lucide-react";
 import { useMenu } from "../../lib/useModal";
 
@@ -37,7 +37,9 @@ interface FileTreeContextMenuProps {
   state: ContextMenuState | null;
   onClose: () => void;
   onAction: (action: ContextAction, targetId: string | null, targetType: ContextTargetType) => void;
-  /** Receives the focus on closing when the row the menu was opened on is gone. */
+  /** The row the menu belongs to (the tree's own stop for the root menu): the focus returns there. */
+  rowOf: (targetId: string | null) => HTMLElement | null | undefined;
+  /** Receives the focus on closing when that row is gone. */
   fallbackFocus?: () => HTMLElement | null | undefined;
 }
 
@@ -46,9 +48,11 @@ export default function FileTreeContextMenu({ state, ...props }: FileTreeContext
   return state ? <OpenMenu key={`${state.targetId}:${state.x}:${state.y}`} state={state} {...props} /> : null;
 }
 
-function OpenMenu({ state, onClose, onAction, fallbackFocus }: FileTreeContextMenuProps & { state: ContextMenuState }) {
+function OpenMenu({ state, onClose, onAction, rowOf, fallbackFocus }: FileTreeContextMenuProps & { state: ContextMenuState }) {
   const menu = useRef<HTMLDivElement>(null);
-  useMenu(menu, { onClose, focusFirst: true, fallbackFocus });
+  // A right-click does not move the focus: the row, not what held the focus before, gets it back.
+  const [row] = useState(() => ({ current: rowOf(state.targetId) ?? null }));
+  useMenu(menu, { onClose, opener: row, focusFirst: true, fallbackFocus });
 
   useEffect(() => {
     const onPointerDown = (e: MouseEvent) => {
