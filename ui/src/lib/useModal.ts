@@ -187,7 +187,8 @@ export function useMenu(menu: RefObject<HTMLElement | null>, { onClose, opener, 
       e.preventDefault();
       target.focus();
     };
-    // A press elsewhere moves the focus too, but a pointer press leaves the menu as it is.
+    // A press elsewhere moves the focus too, but a pointer press leaves the menu as it is (mouse
+    // events: after a drag WebKit may send a press without its pointerdown).
     let pressing = false;
     const onPointerDown = () => (pressing = true);
     const onPointerUp = () => (pressing = false);
@@ -196,14 +197,14 @@ export function useMenu(menu: RefObject<HTMLElement | null>, { onClose, opener, 
       latest.current.onClose();
     };
     document.addEventListener("keydown", onKeyDown, true);
-    document.addEventListener("pointerdown", onPointerDown, true);
-    document.addEventListener("pointerup", onPointerUp, true);
+    document.addEventListener("mousedown", onPointerDown, true);
+    document.addEventListener("mouseup", onPointerUp, true);
     document.addEventListener("focusin", onFocusIn);
 
     return () => {
       document.removeEventListener("keydown", onKeyDown, true);
-      document.removeEventListener("pointerdown", onPointerDown, true);
-      document.removeEventListener("pointerup", onPointerUp, true);
+      document.removeEventListener("mousedown", onPointerDown, true);
+      document.removeEventListener("mouseup", onPointerUp, true);
       document.removeEventListener("focusin", onFocusIn);
       menuOpeners.delete(el);
       // Only a focus that went down with the menu comes back; one moved on by the player stays,

@@ -31,16 +31,17 @@ function useKeyboardInside() {
   const byKeyboard = useRef(false);
   useEffect(() => {
     const onKey = () => (byKeyboard.current = true);
-    // A press anywhere hands the rail back to the pointer.
+    // A press anywhere hands the rail back to the pointer. Mouse events, not pointer events: after
+    // a drag WebKit may send a click without its pointerdown.
     const onPointer = () => {
       byKeyboard.current = false;
       setKeyboardFocus(false);
     };
     document.addEventListener("keydown", onKey, true);
-    document.addEventListener("pointerdown", onPointer, true);
+    document.addEventListener("mousedown", onPointer, true);
     return () => {
       document.removeEventListener("keydown", onKey, true);
-      document.removeEventListener("pointerdown", onPointer, true);
+      document.removeEventListener("mousedown", onPointer, true);
     };
   }, []);
   return {
