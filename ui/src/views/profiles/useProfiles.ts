@@ -133,15 +133,13 @@ export function useProfiles(): ProfileStore {
       if (!movesActive) return;
       if (!writeText(STORAGE_KEYS.activeProfileId, rest[0].id)) {
         // The stored active id would name a deleted profile: put the list back as it was.
-        persist(before);
-        slotsRef.current = before;
-        setSlots(before);
+        replace(before);
         setSaveFailed(true);
         return;
       }
       activate(rest[0].id);
     },
-    [persist, replace],
+    [replace],
   );
 
   const duplicateProfile = useCallback(
