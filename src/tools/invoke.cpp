@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <iostream>
 
-#include "lib/catalogue.hpp"
-#include "lib/settings.hpp"
+#include "app/command_table.hpp"
+#include "app/settings.hpp"
 #include "shell/core/app_handle.hpp"
 #include "shell/core/fs.hpp"
 #include "shell/core/json_read.hpp"

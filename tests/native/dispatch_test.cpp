@@ -64,8 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
       return n;
     });
 
-TEST(Catalogue, HasTheTwentyThreeCommandsOnceEach) {
-  const auto& table = vm::command_catalogue();
+TEST(CommandTable, HasTheTwentyThreeCommandsOnceEach) {
+  const auto& table = vm::command_table();
   ASSERT_EQ(table.size(), 23u);
   std::set<std::string> names;
   for (const auto& c : table) names.insert(c.name);
@@ -74,7 +74,7 @@ TEST(Catalogue, HasTheTwentyThreeCommandsOnceEach) {
     EXPECT_EQ(vm::find_command(immediate)->runs_as, vm::RunsAs::Immediate) << immediate;
 }
 
-TEST(Catalogue, ImmediateCommandAnswersBeforeDispatchReturns) {
+TEST(CommandTable, ImmediateCommandAnswersBeforeDispatchReturns) {
   vmtest::TempHome home;
   vmtest::TestState t;
   bool answered = false;

@@ -6,7 +6,9 @@
 #include <functional>
 
 #include "commands/minecraft/game_dir.hpp"
+#include "game/locate.hpp"
 #include "shell/core/fs.hpp"
+#include "shell/core/utf8.hpp"
 #include "support/support.hpp"
 
 namespace {

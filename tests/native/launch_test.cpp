@@ -11,9 +11,9 @@
 
 #include "../fixtures/game/game_fixture.hpp"
 #include "commands/minecraft/launch.hpp"
-#include "commands/minecraft/process.hpp"
+#include "shell/core/process.hpp"
 #include "commands/minecraft/version.hpp"
-#include "commands/oauth/profile_store.hpp"
+#include "game/account_store.hpp"
 #include "shell/core/child_env.hpp"
 #include "shell/core/fs.hpp"
 #include "support/support.hpp"

@@ -9,7 +9,7 @@
 #include <set>
 #include <thread>
 
-#include "commands/marketplace/modrinth.hpp"
+#include "commands/catalogues/modrinth.hpp"
 #include "support/support.hpp"
 
 namespace {

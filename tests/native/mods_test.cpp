@@ -7,8 +7,9 @@
 
 #include <filesystem>
 
-#include "commands/marketplace/modrinth.hpp"
+#include "commands/catalogues/modrinth.hpp"
 #include "commands/minecraft/mods.hpp"
+#include "game/mod_files.hpp"
 #include "shell/core/fs.hpp"
 #include "support/support.hpp"
 

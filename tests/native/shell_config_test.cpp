@@ -7,8 +7,8 @@
 #include <set>
 #include <string>
 
-#include "lib/app_config.hpp"
-#include "shell/gui/services.hpp"
+#include "app/app_config.hpp"
+#include "shell/gui/services/shell_services.hpp"
 #include "support/support.hpp"
 
 namespace {
@@ -51,7 +51,7 @@ TEST(PermissionSet, HoldsOnlyForTheMainWindowsLocalPage) {
 }
 
 // The granted operations, service by service, as the configuration's table lists them; every
-// other operation of the shell's catalogue is refused.
+// other operation of the shell's table is refused.
 TEST(PermissionSet, GrantsExactlyTheConfiguredTable) {
   const std::map<std::string, std::set<std::string>> table = {
       {"app", {"name", "version", "identifier", "bundle_type", "supports_multiple_windows", "shell_version",

@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <optional>
 
-#include "lib/app_config.hpp"
+#include "app/app_config.hpp"
 #include "shell/gui/page_assets.hpp"
-#include "shell/gui/shell_open.hpp"
+#include "shell/gui/services/shell_open.hpp"
 #include "support/support.hpp"
 
 namespace {

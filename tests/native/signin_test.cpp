@@ -11,7 +11,7 @@
 #include <map>
 #include <thread>
 
-#include "commands/oauth/microsoft_login.hpp"
+#include "commands/signin/microsoft_login.hpp"
 #include "shell/core/fs.hpp"
 #include "shell/core/url.hpp"
 #include "support/support.hpp"
@@ -568,7 +568,7 @@ TEST(TokenChain, SaveFailureAfterAllFiveRequestsIsTheCommandsFailure) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The whole command through the catalogue, with the window double.
+// The whole command through the command table, with the window double.
 struct CommandRun {
   WindowDouble window;
   vmtest::TestState t{&window};

@@ -2,11 +2,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "commands/minecraft/mods.hpp"
-#include "commands/minecraft/process.hpp"
+#include "game/mod_files.hpp"
+#include "shell/core/process.hpp"
 #include "commands/minecraft/version.hpp"
-#include "commands/oauth/profile_store.hpp"
+#include "game/account_store.hpp"
 #include "shell/core/fs.hpp"
+#include "shell/core/utf8.hpp"
 
 namespace vm {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "base/result.hpp"
-#include "commands/minecraft/game_dir.hpp"
+#include "game/locate.hpp"
 
 namespace vm {
 

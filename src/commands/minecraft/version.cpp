@@ -5,9 +5,10 @@
 #include <cerrno>
 #include <set>
 
-#include "commands/minecraft/game_dir.hpp"
+#include "game/locate.hpp"
 #include "shell/core/fs.hpp"
 #include "shell/core/json_read.hpp"
+#include "shell/core/utf8.hpp"
 
 namespace vm {
 

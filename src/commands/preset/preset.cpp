@@ -1,7 +1,7 @@
 #include "commands/preset/preset.hpp"
 
-#include "commands/minecraft/game_dir.hpp"
-#include "commands/minecraft/mods.hpp"
+#include "game/locate.hpp"
+#include "game/mod_files.hpp"
 #include "shell/core/app_handle.hpp"
 #include "shell/core/fs.hpp"
 

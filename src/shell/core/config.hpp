@@ -1,7 +1,7 @@
 #pragma once
 // The shape of the application's configuration as the shell reads it: identity, windows, content
 // security policy, bundle settings, default window icon, embedded page files and the permission
-// set with its checks. The values are built once at start-up (src/lib) and read-only afterwards.
+// set with its checks. The values are built once at start-up (src/app) and read-only afterwards.
 #include <cstddef>
 #include <cstdint>
 #include <span>

@@ -1,6 +1,6 @@
 #pragma once
 // Deployment settings: the addresses of the services the commands talk to and the sign-in wait.
-// The values themselves are the application's (builtin_settings in src/lib); the test build of
+// The values themselves are the application's (builtin_settings in src/app); the test build of
 // the app and the invoke tool may override them from VELMORINTH_TEST_SETTINGS (a JSON object keyed
 // by the snake_case field names below).
 #include <string>

@@ -4,9 +4,9 @@
 #include <utility>
 
 #include "shell/gui/automation.hpp"
-#include "shell/gui/desktop_opener.hpp"
+#include "shell/gui/services/desktop_opener.hpp"
 #include "shell/gui/page_assets.hpp"
-#include "shell/gui/shell_open.hpp"
+#include "shell/gui/services/shell_open.hpp"
 #include "shell/gui/start.hpp"
 #include "shell/gui/view_setup.hpp"
 

@@ -12,7 +12,7 @@
 #include "shell/core/answer.hpp"
 #include "shell/core/app_handle.hpp"
 #include "shell/core/config.hpp"
-#include "shell/gui/services.hpp"
+#include "shell/gui/services/shell_services.hpp"
 #include "shell/gui/shell_window.hpp"
 
 namespace vm {

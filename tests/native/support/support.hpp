@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "lib/catalogue.hpp"
-#include "lib/settings.hpp"
+#include "app/command_table.hpp"
+#include "app/settings.hpp"
 #include "shell/core/app_handle.hpp"
 
 namespace vmtest {
