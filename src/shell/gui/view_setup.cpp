@@ -8,8 +8,9 @@
 
 namespace vm {
 
-// WebKit's CPU painting shows the page about 200 ms sooner than compositing on a software
-// rasteriser and needs about 170 MiB less across the processes; what it lacks is backdrop blur
+// On a software rasteriser WebKit's CPU painting shows the page sooner than compositing and needs
+// less memory across the processes: `bench/run.sh --versus` a build whose answer here is false
+// prints both (start-up to pixels, PSS of the process tree). What it lacks is backdrop blur
 // (backdrop-filter), which only the compositor draws.
 bool gpu_unavailable() {
   const char* software = std::getenv("LIBGL_ALWAYS_SOFTWARE");
@@ -29,9 +30,9 @@ bool gpu_unavailable() {
 
 // Painting on the CPU needs no GL in this process either: skip GDK's GLX probe and WebKit's
 // compositing check, which both load the software rasteriser. WebKit also opens an EGL display
-// (software GL, with LLVM: about 25 MiB) only to look up the GPU's render node and the buffer
-// formats it could share with the web process; naming the render node (there is none: a path
-// that does not exist) and turning the DMA-BUF renderer off skip both. Neither is used without
+// (software GL with LLVM, part of the PSS figure the bench prints) only to look up the GPU's
+// render node and the buffer formats it could share with the web process; naming the render node
+// (there is none: a path that does not exist) and turning the DMA-BUF renderer off skip both. Neither is used without
 // compositing. gtk_init and the web processes read these (the web and network processes inherit
 // them); the programs started later (the game, the desktop opener) get an environment without them.
 void set_cpu_painting_environment() {
