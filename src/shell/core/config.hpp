@@ -85,7 +85,7 @@ struct Caller {
 // One service of the shell with every operation it knows and the ones the page may call.
 struct ServicePermissions {
   std::string service;                  // "window", "dialog", "fs", ...
-  std::vector<std::string> operations;  // the shell's catalogue for this service
+  std::vector<std::string> operations;  // the shell's table for this service
   std::vector<std::string> granted;     // subset of `operations`
 };
 

@@ -18,7 +18,7 @@ export const BRIDGE_MISSING_TEXT = "Native bridge is not available";
 /**
  * Calls a native command or shell-service operation. Resolves with its JSON
  * result, rejects with its error. The cast is the one place where an answer's
- * shape is trusted: the native records are fixed by the command catalogue.
+ * shape is trusted: the native records are fixed by the command table.
  */
 export function invoke<T>(cmd: string, args: BridgeArgs = {}): Promise<T> {
   const bridge = typeof window === "undefined" ? undefined : window.__VELMORINTH__;

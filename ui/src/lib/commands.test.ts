@@ -4,7 +4,7 @@ import * as c from "./commands";
 import * as p from "./platform";
 import { BRIDGE_MISSING_TEXT } from "./bridge";
 
-describe("command wrappers send the catalogue's names and keys", () => {
+describe("command wrappers send the command table's names and keys", () => {
   it.each([
     ["detect_minecraft_dir", () => c.detectMinecraftDir(), {}],
     ["install_mod", () => c.installMod("/home/me/a.jar", "a.jar"), { sourcePath: "/home/me/a.jar", modFilename: "a.jar" }],

@@ -1,5 +1,5 @@
 // One typed wrapper per native command. Argument keys are exactly those the
-// command catalogue reads; each wrapper hands back the bridge's promise as is.
+// command table reads; each wrapper hands back the bridge's promise as is.
 import { invoke } from "./bridge";
 import type {
   MarketplaceMod,
