@@ -1,12 +1,10 @@
 #include "shell/core/process.hpp"
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 #include <glib.h>
 
@@ -25,30 +23,13 @@ std::vector<char*> c_argv(const std::vector<std::string>& argv) {
   return out;
 }
 
-int wait_for(pid_t pid) {
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return -1;
-  }
-  return status;
+// Runs in the child before exec: GLib keeps the signal mask a worker thread may have changed.
+void reset_signals(gpointer) {
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  ::signal(SIGPIPE, SIG_DFL);
 }
-
-// Restores what a worker thread may have changed: an empty signal mask and SIGPIPE's default.
-struct SpawnAttr {
-  posix_spawnattr_t attr;
-  SpawnAttr() {
-    posix_spawnattr_init(&attr);
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigmask(&attr, &none);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    posix_spawnattr_setsigdefault(&attr, &defaults);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-  }
-  ~SpawnAttr() { posix_spawnattr_destroy(&attr); }
-};
 
 // The environment a started program gets: ours, less what the shell set for itself alone.
 struct ChildEnvironment {
@@ -59,47 +40,43 @@ struct ChildEnvironment {
   ~ChildEnvironment() { g_strfreev(vars); }
 };
 
+// GLib's start errors that stand for one system error.
+constexpr std::pair<int, int> kSpawnErrors[] = {
+    {G_SPAWN_ERROR_ACCES, EACCES},   {G_SPAWN_ERROR_PERM, EPERM},     {G_SPAWN_ERROR_TOO_BIG, E2BIG},
+    {G_SPAWN_ERROR_NOEXEC, ENOEXEC}, {G_SPAWN_ERROR_NOENT, ENOENT},   {G_SPAWN_ERROR_NAMETOOLONG, ENAMETOOLONG},
+    {G_SPAWN_ERROR_NOMEM, ENOMEM},   {G_SPAWN_ERROR_NOTDIR, ENOTDIR}, {G_SPAWN_ERROR_LOOP, ELOOP},
+    {G_SPAWN_ERROR_TXTBUSY, ETXTBSY}, {G_SPAWN_ERROR_IO, EIO},        {G_SPAWN_ERROR_NFILE, ENFILE},
+    {G_SPAWN_ERROR_MFILE, EMFILE},   {G_SPAWN_ERROR_INVAL, EINVAL},   {G_SPAWN_ERROR_ISDIR, EISDIR},
+    {G_SPAWN_ERROR_LIBBAD, ELIBBAD},
+};
+
+// The system's error text for a start GLib refused.
+std::string start_error_text(const GError& error) {
+  if (error.domain == G_SPAWN_ERROR)
+    for (auto [code, err] : kSpawnErrors)
+      if (error.code == code) return fs::os_error_text(err);
+  // GLib names a failed chdir or fork, and ETXTBSY (its table misspells it), only at the end of its message.
+  for (int err = 1; err < 256; ++err)
+    if (g_str_has_suffix(error.message, ("(" + std::string(g_strerror(err)) + ")").c_str())) return fs::os_error_text(err);
+  return error.message;
+}
+
 }  // namespace
 
 std::optional<Finished> run_and_wait(const std::vector<std::string>& argv, bool capture_out) {
   if (argv.empty()) return std::nullopt;
-  int pipe_fds[2] = {-1, -1};
-  if (capture_out && ::pipe2(pipe_fds, O_CLOEXEC) != 0) return std::nullopt;
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  if (capture_out)
-    posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], 1);
-  else
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  SpawnAttr attr;
-
   auto args = c_argv(argv);
   ChildEnvironment env;
-  pid_t pid = 0;
-  int rc = ::posix_spawnp(&pid, args[0], &actions, &attr.attr, args.data(), env.vars);
-  posix_spawn_file_actions_destroy(&actions);
-  if (capture_out) ::close(pipe_fds[1]);
-  if (rc != 0) {
-    if (capture_out) ::close(pipe_fds[0]);
+  int flags = G_SPAWN_SEARCH_PATH | G_SPAWN_STDERR_TO_DEV_NULL | (capture_out ? 0 : G_SPAWN_STDOUT_TO_DEV_NULL);
+  gchar* out = nullptr;
+  int status = -1;
+  if (!g_spawn_sync(nullptr, args.data(), env.vars, GSpawnFlags(flags), reset_signals, nullptr, capture_out ? &out : nullptr,
+                    nullptr, &status, nullptr))
     return std::nullopt;
-  }
-
   Finished done;
-  if (capture_out) {
-    char buf[4096];
-    for (;;) {
-      ssize_t n = ::read(pipe_fds[0], buf, sizeof buf);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      done.out.append(buf, static_cast<size_t>(n));
-    }
-    ::close(pipe_fds[0]);
-  }
-  int status = wait_for(pid);
-  if (status >= 0 && WIFEXITED(status)) {
+  if (out) done.out = out;
+  g_free(out);
+  if (WIFEXITED(status)) {
     done.exited = true;
     done.status = WEXITSTATUS(status);
   }
@@ -109,56 +86,15 @@ std::optional<Finished> run_and_wait(const std::vector<std::string>& argv, bool 
 Status spawn_detached(const std::vector<std::string>& argv, const std::string& cwd) {
   if (argv.empty()) return fail(fs::os_error_text(EINVAL));
   auto args = c_argv(argv);
-  const char* dir = cwd.c_str();
-  // Built before the fork: the child may only call what is safe after a fork in a threaded process.
   ChildEnvironment env;
-
-  // The start is reported through a close-on-exec pipe: end of file means the program runs,
-  // an errno value means it did not start.
-  int report[2];
-  if (::pipe2(report, O_CLOEXEC) != 0) return fail(fs::os_error_text(errno));
-
-  // Two forks: the middle process ends at once, so the game is adopted by init and its exit
-  // is collected there; nothing of ours has to wait for it.
-  pid_t middle = ::fork();
-  if (middle < 0) {
-    int err = errno;
-    ::close(report[0]);
-    ::close(report[1]);
-    return fail(fs::os_error_text(err));
-  }
-  if (middle == 0) {
-    ::close(report[0]);
-    pid_t game = ::fork();
-    if (game < 0) {
-      int err = errno;
-      (void)!::write(report[1], &err, sizeof err);
-      ::_exit(1);
-    }
-    if (game > 0) ::_exit(0);
-    sigset_t none;
-    sigemptyset(&none);
-    ::sigprocmask(SIG_SETMASK, &none, nullptr);
-    ::signal(SIGPIPE, SIG_DFL);
-    if (::chdir(dir) == 0) ::execvpe(args[0], args.data(), env.vars);
-    int err = errno;
-    (void)!::write(report[1], &err, sizeof err);
-    ::_exit(127);
-  }
-
-  ::close(report[1]);
-  int err = 0;
-  size_t got = 0;
-  while (got < sizeof err) {
-    ssize_t n = ::read(report[0], reinterpret_cast<char*>(&err) + got, sizeof err - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    got += static_cast<size_t>(n);
-  }
-  ::close(report[0]);
-  wait_for(middle);
-  if (got == sizeof err) return fail(fs::os_error_text(err));
-  return {};
+  // Without G_SPAWN_DO_NOT_REAP_CHILD GLib starts it from a middle process it collects at once: init adopts the game.
+  GError* error = nullptr;
+  if (g_spawn_async(cwd.c_str(), args.data(), env.vars, GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_CHILD_INHERITS_STDIN),
+                    reset_signals, nullptr, nullptr, &error))
+    return {};
+  std::string text = start_error_text(*error);
+  g_error_free(error);
+  return fail(text);
 }
 
 }  // namespace vm

@@ -15,8 +15,8 @@ struct Finished {
 };
 
 // Runs argv[0] (looked up through PATH) with the environment spawn_detached gives and empty input,
-// waits for it; standard output is captured when `capture_out`, everything else it prints is
-// discarded. None when it cannot start.
+// waits for it; standard output is captured as text (up to a first NUL byte) when `capture_out`,
+// everything else it prints is discarded. None when it cannot start.
 std::optional<Finished> run_and_wait(const std::vector<std::string>& argv, bool capture_out);
 
 // Starts argv[0] in `cwd` with the launcher's environment (less what the shell set for itself
