@@ -13,14 +13,14 @@ import LoadingFallback from "./shell/LoadingFallback";
 import OnboardingOverlay, { useOnboarding } from "./shell/OnboardingOverlay";
 import Sidebar from "./shell/Sidebar";
 import TitleBar from "./shell/TitleBar";
-import Dashboard from "./views/Dashboard";
-import MyMods from "./views/MyMods";
+import Dashboard from "./views/dashboard/Dashboard";
+import MyMods from "./views/mymods/MyMods";
 
-const Profiles = lazy(() => import("./views/Profiles"));
-const BrowseMods = lazy(() => import("./views/BrowseMods"));
-const PublishMod = lazy(() => import("./views/PublishMod"));
-const Settings = lazy(() => import("./views/Settings"));
-const ModCreator = lazy(() => import("./views/ModCreator"));
+const Profiles = lazy(() => import("./views/profiles/Profiles"));
+const BrowseMods = lazy(() => import("./views/browse/BrowseMods"));
+const PublishMod = lazy(() => import("./views/publish/PublishMod"));
+const Settings = lazy(() => import("./views/settings/Settings"));
+const ModCreator = lazy(() => import("./views/modcreator/ModCreator"));
 
 /** Shell start-up: three independent calls; a failure keeps the default and is logged. */
 function useStartupState() {

@@ -1,7 +1,7 @@
 // @vitest-environment node
-// Views stand side by side: a view's files import lib/ and their own feature's folder, never
-// another view, so each lazily loaded view carries only its own parts. Only the app shell
-// (App.tsx, shell/) puts views together; lib/ sits below views and shell alike.
+// Views stand side by side: each view lives in its own folder views/<feature>/, whose files import
+// lib/ and that folder only, never another view, so each lazily loaded view carries only its own
+// parts. Only the app shell (App.tsx, shell/) puts views together; lib/ sits below views and shell.
 import { describe, expect, it } from "vitest";
 import { readdirSync, readFileSync, statSync } from "node:fs";
 import { join, posix, relative } from "node:path";
@@ -9,18 +9,13 @@ import { fileURLToPath } from "node:url";
 
 const src = fileURLToPath(new URL("..", import.meta.url));
 
-// A view file whose parts' folder is not its own name in lower case.
-const FOLDER_OF_VIEW: Record<string, string> = { BrowseMods: "browse", PublishMod: "publish" };
-
-/** The view a path (relative to src/) belongs to, "lib", "shell", or null for the rest. */
+/** The feature folder a path (relative to src/) belongs to, "lib", "shell", or null for the rest. */
 function owner(path: string): string | null {
   if (path.startsWith("lib/")) return "lib";
   if (path.startsWith("shell/") || /^App(\.test)?(\.tsx?)?$/.test(path)) return "shell";
   if (!path.startsWith("views/")) return null;
-  const rest = path.slice("views/".length);
-  if (rest.includes("/")) return rest.slice(0, rest.indexOf("/"));
-  const stem = rest.replace(/(\.test)?\.tsx?$/, "");
-  return FOLDER_OF_VIEW[stem] ?? stem.toLowerCase();
+  // views/<feature>/…; a file loose in views/ is a folder of its own.
+  return path.split("/")[1];
 }
 
 const SPECIFIER = /\b(?:from|import)\s*\(?\s*["'](\.{1,2}\/[^"']+)["']/g;
@@ -61,22 +56,23 @@ function sources(dir: string): Map<string, string> {
 describe("imports between views", () => {
   it("no view imports another view or the shell, and lib/ imports neither", () => {
     const files = sources(src);
-    expect(files.has("views/Dashboard.tsx") && files.has("lib/commands.ts")).toBe(true);
+    expect(files.has("views/dashboard/Dashboard.tsx") && files.has("lib/commands.ts")).toBe(true);
     expect(crossingImports(files)).toEqual([]);
   });
 
   it.each([
-    ["a view's part imports another view's part", "views/Dashboard.tsx", 'import X from "./profiles/ProfileCard";', true],
-    ["a part imports another view", "views/browse/ModCards.tsx", 'import S from "../Settings";', true],
-    ["a view loads another lazily", "views/MyMods.tsx", 'const P = lazy(() => import("./Profiles"));', true],
-    ["a view's test imports another view", "views/Settings.test.tsx", 'import "./publish/publish";', true],
+    ["a view's part imports another view's part", "views/dashboard/Dashboard.tsx", 'import X from "../profiles/ProfileCard";', true],
+    ["a part imports another view", "views/browse/ModCards.tsx", 'import S from "../settings/Settings";', true],
+    ["a view loads another lazily", "views/mymods/MyMods.tsx", 'const P = lazy(() => import("../profiles/Profiles"));', true],
+    ["a view's test imports another view", "views/settings/Settings.test.tsx", 'import "../publish/publish";', true],
+    ["a file loose in views/ imports a view's folder", "views/Loose.tsx", 'import { x } from "./browse/browse";', true],
     ["lib/ imports a view's module", "lib/launch.ts", 'import { x } from "../views/mymods/modDisplay";', true],
     ["lib/ imports the shell", "lib/pages.ts", 'import { p } from "../shell/palette";', true],
     ["a view imports the shell", "views/settings/JvmCard.tsx", 'import { p } from "../../shell/palette";', true],
-    ["a view imports its own folder", "views/BrowseMods.tsx", 'import { x } from "./browse/browse";', false],
-    ["a part imports its view", "views/publish/PublishFormCard.tsx", 'import type { P } from "../PublishMod";', false],
+    ["a view imports its own folder", "views/browse/BrowseMods.tsx", 'import { x } from "./browse";', false],
+    ["a part imports its view", "views/publish/PublishFormCard.tsx", 'import type { P } from "./PublishMod";', false],
     ["a part imports lib/", "views/settings/JvmCard.tsx", 'import { x } from "../../lib/commands";', false],
-    ["the app imports views", "App.tsx", 'import Dashboard from "./views/Dashboard";', false],
+    ["the app imports views", "App.tsx", 'import Dashboard from "./views/dashboard/Dashboard";', false],
     ["the shell imports a view", "shell/Sidebar.tsx", 'import { x } from "../views/mymods/modDisplay";', false],
   ])("%s", (_what, file, line, flagged) => {
     const spec = /"(\.[^"]+)"/.exec(line)?.[1];

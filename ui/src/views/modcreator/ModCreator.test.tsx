@@ -3,8 +3,8 @@ import userEvent from "@testing-library/user-event";
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { EditorView } from "@uiw/react-codemirror";
 import ModCreator from "./ModCreator";
-import { forgetSession } from "./modcreator/projectSession";
-import { installFakeBridge, type FakeBridge } from "../test/fakeBridge";
+import { forgetSession } from "./projectSession";
+import { installFakeBridge, type FakeBridge } from "../../test/fakeBridge";
 
 let bridge: FakeBridge;
 

@@ -9,14 +9,14 @@ import {
   isText,
   type SortMode,
   type SourceFilter,
-} from "./browse/browse";
-import { STORAGE_KEYS } from "../lib/storage";
-import type { ModrinthSearchResult } from "../lib/types";
-import { useLocalStorage } from "../lib/useLocalStorage";
-import BrowseFilters from "./browse/BrowseFilters";
-import { MarketplaceModCard, ModrinthResultCard } from "./browse/ModCards";
-import { useBrowse } from "./browse/useBrowse";
-import VersionPicker from "./browse/VersionPicker";
+} from "./browse";
+import { STORAGE_KEYS } from "../../lib/storage";
+import type { ModrinthSearchResult } from "../../lib/types";
+import { useLocalStorage } from "../../lib/useLocalStorage";
+import BrowseFilters from "./BrowseFilters";
+import { MarketplaceModCard, ModrinthResultCard } from "./ModCards";
+import { useBrowse } from "./useBrowse";
+import VersionPicker from "./VersionPicker";
 
 function Banner({ tone, text, onDismiss }: { tone: "red" | "yellow"; text: string; onDismiss: () => void }) {
   const colours =

@@ -1,10 +1,10 @@
-import { STORAGE_KEYS } from "../lib/storage";
-import { DEFAULT_PERF_GAME_VERSION, isBoolean, isNumber, isText, jvmPresets } from "./settings/settings";
-import { useLocalStorage } from "../lib/useLocalStorage";
-import JvmCard from "./settings/JvmCard";
-import PerformanceCard from "./settings/PerformanceCard";
-import { AboutCard, AutoLaunchCard, DirectoryCard, FabricCard, UpdatesCard } from "./settings/SystemCards";
-import { usePerfMods } from "./settings/usePerfMods";
+import { STORAGE_KEYS } from "../../lib/storage";
+import { DEFAULT_PERF_GAME_VERSION, isBoolean, isNumber, isText, jvmPresets } from "./settings";
+import { useLocalStorage } from "../../lib/useLocalStorage";
+import JvmCard from "./JvmCard";
+import PerformanceCard from "./PerformanceCard";
+import { AboutCard, AutoLaunchCard, DirectoryCard, FabricCard, UpdatesCard } from "./SystemCards";
+import { usePerfMods } from "./usePerfMods";
 
 export default function Settings() {
   const [gameVersion, setGameVersion] = useLocalStorage(STORAGE_KEYS.perfGameVersion, DEFAULT_PERF_GAME_VERSION, isText);

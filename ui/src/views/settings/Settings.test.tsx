@@ -1,9 +1,9 @@
 import { act, fireEvent, render, screen, within } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import Settings from "./Settings";
-import { deferred, installFakeBridge, type FakeBridge } from "../test/fakeBridge";
-import { jvmPresets } from "./settings/settings";
-import type { PerfModStatus } from "../lib/types";
+import { deferred, installFakeBridge, type FakeBridge } from "../../test/fakeBridge";
+import { jvmPresets } from "./settings";
+import type { PerfModStatus } from "../../lib/types";
 
 const status = (slug: string, name: string, installed: boolean): PerfModStatus => ({
   slug,

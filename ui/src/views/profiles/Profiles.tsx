@@ -7,12 +7,12 @@ import {
   profileCardOrder,
   submitDraft,
   type CreateDraft,
-} from "./profiles/profileCards";
-import type { ModInfo } from "../lib/types";
-import { useProfiles } from "./profiles/useProfiles";
-import { useRefocusAfterDelete } from "../lib/useRefocusAfterDelete";
-import CreateProfileDialog from "./profiles/CreateProfileDialog";
-import ProfileCard from "./profiles/ProfileCard";
+} from "./profileCards";
+import type { ModInfo } from "../../lib/types";
+import { useProfiles } from "./useProfiles";
+import { useRefocusAfterDelete } from "../../lib/useRefocusAfterDelete";
+import CreateProfileDialog from "./CreateProfileDialog";
+import ProfileCard from "./ProfileCard";
 
 const PROFILE_SWITCH = "[data-profile-switch]";
 

@@ -1,8 +1,8 @@
 import { render, screen, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { describe, expect, it, vi } from "vitest";
-import { deferred, installFakeBridge } from "../test/fakeBridge";
-import type { MinecraftProfile, ModInfo } from "../lib/types";
+import { deferred, installFakeBridge } from "../../test/fakeBridge";
+import type { MinecraftProfile, ModInfo } from "../../lib/types";
 import Dashboard from "./Dashboard";
 
 const steve: MinecraftProfile = { username: "Steve", uuid: "u-1", access_token: "secret-token" };

@@ -1,7 +1,7 @@
 import { act, fireEvent, render, screen } from "@testing-library/react";
 import { describe, expect, it } from "vitest";
 import PublishMod from "./PublishMod";
-import { deferred, installFakeBridge } from "../test/fakeBridge";
+import { deferred, installFakeBridge } from "../../test/fakeBridge";
 
 const field = (name: string) => screen.getByRole("textbox", { name }) as HTMLInputElement;
 const submit = () => screen.getByRole("button", { name: /^(Submit for review|Submitting\.\.\.)$/ }) as HTMLButtonElement;

@@ -1,6 +1,6 @@
 import { useRef, useState } from "react";
-import { publishMod } from "../lib/commands";
-import { openFileDialog, JAR_DIALOG_OPTIONS } from "../lib/platform";
+import { publishMod } from "../../lib/commands";
+import { openFileDialog, JAR_DIALOG_OPTIONS } from "../../lib/platform";
 import {
   FILE_PICKER_FAILED_TEXT,
   PUBLISH_FAILED_TEXT,
@@ -9,8 +9,8 @@ import {
   isFormComplete,
   publishArgs,
   type PublishForm,
-} from "./publish/publish";
-import PublishFormCard from "./publish/PublishFormCard";
+} from "./publish";
+import PublishFormCard from "./PublishFormCard";
 
 export default function PublishMod() {
   const [form, setForm] = useState<PublishForm>(emptyPublishForm);

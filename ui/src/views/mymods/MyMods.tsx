@@ -1,12 +1,12 @@
 import { useState } from "react";
 import { Box, Plus, Search } from "lucide-react";
-import { enabledForm } from "../lib/launch";
-import { filterMods } from "./mymods/modDisplay";
-import type { ModInfo } from "../lib/types";
-import { useRefocusAfterDelete } from "../lib/useRefocusAfterDelete";
-import ModCard from "./mymods/ModCard";
-import { ErrorBox, MyModsSkeleton, PresetCard, RepairBanner } from "./mymods/PresetParts";
-import { useMyMods } from "./mymods/useMyMods";
+import { enabledForm } from "../../lib/launch";
+import { filterMods } from "./modDisplay";
+import type { ModInfo } from "../../lib/types";
+import { useRefocusAfterDelete } from "../../lib/useRefocusAfterDelete";
+import ModCard from "./ModCard";
+import { ErrorBox, MyModsSkeleton, PresetCard, RepairBanner } from "./PresetParts";
+import { useMyMods } from "./useMyMods";
 
 /**
  * Card keys that survive switching a mod on or off (the file name changes, the card stays, and

@@ -1,15 +1,15 @@
-import { dashboardFigures } from "./dashboard/dashboard";
-import type { Navigate } from "../lib/pages";
-import type { ModInfo } from "../lib/types";
-import AccountRow from "./dashboard/AccountRow";
-import QuickStats from "./dashboard/QuickStats";
+import { dashboardFigures } from "./dashboard";
+import type { Navigate } from "../../lib/pages";
+import type { ModInfo } from "../../lib/types";
+import AccountRow from "./AccountRow";
+import QuickStats from "./QuickStats";
 import {
   ActiveProfileCard,
   DirectoryCard,
   FabricCard,
   QuickActionsCard,
   RecentActivityCard,
-} from "./dashboard/SmallCards";
+} from "./SmallCards";
 
 export interface DashboardProps {
   mcDir: string;

@@ -1,14 +1,14 @@
 import { useEffect, useRef, useState } from "react";
-import { useLocalStorage } from "../lib/useLocalStorage";
-import { decreasedFontSize, increasedFontSize } from "./modcreator/modCreatorView";
-import CodeEditor from "./modcreator/CodeEditor";
-import FileTree from "./modcreator/FileTree";
-import FileTreeContextMenu from "./modcreator/FileTreeContextMenu";
-import ProblemsPanel from "./modcreator/ProblemsPanel";
-import StatusBar from "./modcreator/StatusBar";
-import Toolbar from "./modcreator/Toolbar";
-import BuildStrip from "./modcreator/BuildStrip";
-import { useModCreator } from "./modcreator/useModCreator";
+import { useLocalStorage } from "../../lib/useLocalStorage";
+import { decreasedFontSize, increasedFontSize } from "./modCreatorView";
+import CodeEditor from "./CodeEditor";
+import FileTree from "./FileTree";
+import FileTreeContextMenu from "./FileTreeContextMenu";
+import ProblemsPanel from "./ProblemsPanel";
+import StatusBar from "./StatusBar";
+import Toolbar from "./Toolbar";
+import BuildStrip from "./BuildStrip";
+import { useModCreator } from "./useModCreator";
 
 const isBoolean = (v: unknown): v is boolean => typeof v === "boolean";
 // Anything but a finite number would end up as "NaNpx" and be stored back as null.

@@ -2,11 +2,11 @@ import { act, fireEvent, render, screen, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import Profiles from "./Profiles";
-import { installFakeBridge, type FakeBridge } from "../test/fakeBridge";
-import type { ModInfo } from "../lib/types";
-import { builtInProfiles, type Profile } from "../lib/profiles";
-import { customProfile as custom } from "../test/profiles";
-import { refuseWrites } from "../test/storage";
+import { installFakeBridge, type FakeBridge } from "../../test/fakeBridge";
+import type { ModInfo } from "../../lib/types";
+import { builtInProfiles, type Profile } from "../../lib/profiles";
+import { customProfile as custom } from "../../test/profiles";
+import { refuseWrites } from "../../test/storage";
 
 const mods: ModInfo[] = [
   { filename: "sodium.jar", size: 1, last_modified: 1, enabled: true },

@@ -1,8 +1,8 @@
 import { render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { describe, expect, it, vi } from "vitest";
-import { deferred, installFakeBridge } from "../test/fakeBridge";
-import type { ModInfo, PresetHealth } from "../lib/types";
+import { deferred, installFakeBridge } from "../../test/fakeBridge";
+import type { ModInfo, PresetHealth } from "../../lib/types";
 import MyMods from "./MyMods";
 
 const now = Math.floor(Date.now() / 1000);

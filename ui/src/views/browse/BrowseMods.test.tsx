@@ -1,8 +1,8 @@
 import { act, fireEvent, render, screen, within } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import BrowseMods from "./BrowseMods";
-import { deferred, installFakeBridge, type FakeBridge } from "../test/fakeBridge";
-import type { MarketplaceMod, ModrinthSearchResult, ModrinthVersion } from "../lib/types";
+import { deferred, installFakeBridge, type FakeBridge } from "../../test/fakeBridge";
+import type { MarketplaceMod, ModrinthSearchResult, ModrinthVersion } from "../../lib/types";
 
 const sodium: ModrinthSearchResult = {
   id: "AANobbMI",
