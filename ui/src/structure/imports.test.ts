@@ -40,6 +40,29 @@ function crossingImports(files: Map<string, string>): string[] {
   return found;
 }
 
+/** The first import circle among the files, as the files around it back to the first, or null. */
+function importCircle(files: Map<string, string>): string[] | null {
+  const state = new Map<string, "open" | "done">();
+  const visit = (file: string, path: string[]): string[] | null => {
+    if (state.get(file) === "open") return [...path.slice(path.indexOf(file)), file];
+    if (state.get(file) === "done") return null;
+    state.set(file, "open");
+    for (const [, spec] of (files.get(file) ?? "").matchAll(SPECIFIER)) {
+      const base = posix.normalize(posix.join(posix.dirname(file), spec));
+      const next = [base, `${base}.ts`, `${base}.tsx`].find((name) => files.has(name));
+      const circle = next === undefined ? null : visit(next, [...path, file]);
+      if (circle) return circle;
+    }
+    state.set(file, "done");
+    return null;
+  };
+  for (const file of files.keys()) {
+    const circle = visit(file, []);
+    if (circle) return circle;
+  }
+  return null;
+}
+
 function sources(dir: string): Map<string, string> {
   const out = new Map<string, string>();
   for (const name of readdirSync(dir)) {
@@ -77,5 +100,20 @@ describe("imports between views", () => {
   ])("%s", (_what, file, line, flagged) => {
     const spec = /"(\.[^"]+)"/.exec(line)?.[1];
     expect(crossingImports(new Map([[file, line]]))).toEqual(flagged ? [`${file} imports "${spec}"`] : []);
+  });
+});
+
+// A circle, type imports included, means two modules each need a part of the other: that part
+// belongs in a third module.
+describe("import circles", () => {
+  it("no module comes back to itself through its imports", () => {
+    expect(importCircle(sources(src))).toBeNull();
+  });
+
+  it.each([
+    ["two parts import each other", { "v/A.tsx": 'import B from "./B";', "v/B.tsx": 'import type { P } from "./A";' }, ["v/A.tsx", "v/B.tsx", "v/A.tsx"]],
+    ["both import a third", { "v/A.tsx": 'import B from "./B";\nimport { T } from "./t";', "v/B.tsx": 'import { T } from "./t";', "v/t.ts": "" }, null],
+  ])("%s", (_what, files, circle) => {
+    expect(importCircle(new Map(Object.entries(files)))).toEqual(circle);
   });
 });

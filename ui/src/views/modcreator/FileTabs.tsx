@@ -3,11 +3,11 @@ import { Plus, X } from "lucide-react";
 import { useRefocusAfterDelete } from "../../lib/useRefocusAfterDelete";
 import FileIcon from "./FileIcon";
 import { focusItem, useRovingItem } from "./rovingFocus";
-import type { ToolbarProps } from "./Toolbar";
+import type { OpenFilesProps } from "./openFiles";
 
 const TAB = '[role="tab"]';
 
-type FileTabsProps = Pick<ToolbarProps, "files" | "openFileId" | "onOpen" | "onDelete" | "onStartRename" | "onNewFile"> & {
+type FileTabsProps = OpenFilesProps & {
   /** class of the New file button */
   buttonClass: string;
 };

@@ -1,12 +1,10 @@
 import { Bug, Check, Minus, PanelLeftClose, PanelLeftOpen, Play, Plus, Save, Type } from "lucide-react";
-import type { ProjectEntry } from "./modProject";
 import { plural } from "./modCreatorView";
 import FileTabs from "./FileTabs";
+import type { OpenFilesProps } from "./openFiles";
 import type { SaveState } from "./useModCreator";
 
-export interface ToolbarProps {
-  files: readonly ProjectEntry[];
-  openFileId: string;
+export interface ToolbarProps extends OpenFilesProps {
   showFileTree: boolean;
   fontSize: number;
   errors: number;
@@ -14,10 +12,6 @@ export interface ToolbarProps {
   building: boolean;
   saveState: SaveState;
   onToggleFileTree: () => void;
-  onOpen: (id: string) => void;
-  onDelete: (id: string) => void;
-  onStartRename: (id: string) => void;
-  onNewFile: () => void;
   onFontDown: () => void;
   onFontUp: () => void;
   onToggleDiagnostics: () => void;
