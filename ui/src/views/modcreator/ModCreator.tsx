@@ -36,7 +36,7 @@ export default function ModCreator() {
   const [editorFocused, setEditorFocused] = useState(false);
   const startRename = (id: string) => {
     if (!showFileTree) setShowFileTree(true);
-    mc.onContextAction("rename", id);
+    mc.startRename(id);
   };
 
   // A menu whose row was deleted hands the focus to the tree's own stop, or to its New file button.

@@ -2,7 +2,7 @@ import { Bug, Check, Minus, PanelLeftClose, PanelLeftOpen, Play, Plus, Save, Typ
 import { plural } from "./modCreatorView";
 import FileTabs from "./FileTabs";
 import type { OpenFilesProps } from "./openFiles";
-import type { SaveState } from "./useModCreator";
+import type { SaveState } from "./useSave";
 
 export interface ToolbarProps extends OpenFilesProps {
   showFileTree: boolean;
