@@ -1,14 +1,7 @@
-import { useState } from "react";
 import { Plus } from "lucide-react";
-import {
-  NOT_SAVED_TEXT,
-  duplicateName,
-  initialDraft,
-  profileCardOrder,
-  submitDraft,
-  type CreateDraft,
-} from "./profileCards";
+import { NOT_SAVED_TEXT, duplicateName, profileCardOrder } from "./profileCards";
 import type { ModInfo } from "../../lib/types";
+import { useCreateDialog } from "./useCreateDialog";
 import { useProfiles } from "./useProfiles";
 import { useRefocusAfterDelete } from "../../lib/useRefocusAfterDelete";
 import CreateProfileDialog from "./CreateProfileDialog";
@@ -22,23 +15,10 @@ export interface ProfilesProps {
 
 export default function Profiles({ mods }: ProfilesProps) {
   const store = useProfiles();
-  const [dialogOpen, setDialogOpen] = useState(false);
-  const [draft, setDraft] = useState<CreateDraft>(initialDraft);
+  const dialog = useCreateDialog(store.createProfile);
   const cards = profileCardOrder(store.profiles);
   // A deleted card hands the focus to the card that takes its place.
   const { container, deleting } = useRefocusAfterDelete(PROFILE_SWITCH, cards.length);
-
-  const create = () => {
-    const outcome = submitDraft(draft);
-    if (!outcome.ok) return setDraft(outcome.draft);
-    const { name, description, modFilenames, color, icon } = outcome.args;
-    // Not stored, not made: the dialog keeps what was entered.
-    if (store.createProfile(name, description, modFilenames, color, icon) === null) {
-      return setDraft({ ...draft, error: NOT_SAVED_TEXT });
-    }
-    setDraft(outcome.draft);
-    setDialogOpen(false);
-  };
 
   return (
     <div className="animate-fade-in flex flex-col gap-8">
@@ -46,7 +26,7 @@ export default function Profiles({ mods }: ProfilesProps) {
         <div>
           <h1 className="text-[30px] font-bold tracking-[-0.03em] text-white">Profiles</h1>
           <p className="text-sm text-text-secondary">Switch between mod configurations instantly.</p>
-          {store.saveFailed && !dialogOpen && (
+          {store.saveFailed && !dialog.open && (
             <p role="alert" className="mt-1 text-sm font-medium text-red-400">
               {NOT_SAVED_TEXT}
             </p>
@@ -54,7 +34,7 @@ export default function Profiles({ mods }: ProfilesProps) {
         </div>
         <button
           type="button"
-          onClick={() => setDialogOpen(true)}
+          onClick={dialog.show}
           className="flex items-center gap-2 rounded-xl bg-lime px-4 py-2.5 text-sm font-bold text-black hover:bg-lime-hover"
         >
           <Plus size={16} aria-hidden /> New profile
@@ -78,13 +58,13 @@ export default function Profiles({ mods }: ProfilesProps) {
         ))}
       </div>
 
-      {dialogOpen && (
+      {dialog.open && (
         <CreateProfileDialog
-          draft={draft}
+          draft={dialog.draft}
           filenames={mods.map((m) => m.filename)}
-          onChange={setDraft}
-          onCreate={create}
-          onClose={() => setDialogOpen(false)}
+          onChange={dialog.setDraft}
+          onCreate={dialog.create}
+          onClose={dialog.close}
         />
       )}
     </div>

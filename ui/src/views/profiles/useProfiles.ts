@@ -1,15 +1,7 @@
-import { useCallback, useMemo, useRef, useState } from "react";
-import {
-  type Profile,
-  type ProfileSlot,
-  findActiveProfile,
-  generateProfileId,
-  loadProfileSlots,
-  profilesOf,
-  readActiveProfileId,
-  saveProfileSlots,
-} from "../../lib/profiles";
-import { STORAGE_KEYS, writeText } from "../../lib/storage";
+import { useCallback, useState } from "react";
+import { type Profile, type ProfileSlot, findActiveProfile, generateProfileId, profilesOf } from "../../lib/profiles";
+import { useActiveProfileId } from "./useActiveProfileId";
+import { mapProfiles, useProfileList } from "./useProfileList";
 
 export interface ProfileStore {
   profiles: Profile[];
@@ -32,75 +24,34 @@ export interface ProfileStore {
   renameProfile: (id: string, name: string, description?: string) => void;
 }
 
-const mapProfiles = (slots: readonly ProfileSlot[], f: (p: Profile) => Profile | null): ProfileSlot[] =>
-  slots.flatMap<ProfileSlot>((s) => {
-    if (!("profile" in s)) return [s];
-    const profile = f(s.profile);
-    return profile ? [{ profile }] : [];
-  });
-
 /**
- * The profile store of one component, loaded at its first render.
+ * The profile store of one component: the stored list and the active profile's id.
  *
- * Storage is what Launch reads, so a change is made in the view only once it
- * is stored; elements of the stored list that the page cannot read stay in
- * their places through every write.
- *
- * Activating a profile stamps its `lastUsed` in storage only: the list in
- * memory keeps its order while the view is shown. The stamps are remembered
- * and applied to every later write of the list, so a create or delete after
- * an activation does not write the old times back.
+ * Storage is what Launch reads, so a change is made in the view only once it is stored.
  */
 export function useProfiles(): ProfileStore {
-  const [slots, setSlots] = useState<ProfileSlot[]>(loadProfileSlots);
-  const [activeProfileId, setActiveId] = useState<string>(readActiveProfileId);
+  const { profiles, slots, store, stampUse, forgetUse } = useProfileList();
+  const { activeProfileId, latest: activeRef, choose } = useActiveProfileId();
   const [saveFailed, setSaveFailed] = useState(false);
-  const slotsRef = useRef(slots);
-  const activeRef = useRef(activeProfileId);
-  const stamps = useRef(new Map<string, number>());
-
-  const persist = useCallback(
-    (list: readonly ProfileSlot[]) =>
-      saveProfileSlots(
-        mapProfiles(list, (p) => {
-          const t = stamps.current.get(p.id);
-          return t === undefined ? p : { ...p, lastUsed: t };
-        }),
-      ),
-    [],
-  );
 
   /** Stores the new list and then shows it; gives whether it was stored. */
   const replace = useCallback(
     (next: ProfileSlot[]) => {
-      const stored = persist(next);
+      const stored = store(next);
       setSaveFailed(!stored);
-      if (!stored) return false;
-      slotsRef.current = next;
-      setSlots(next);
-      return true;
+      return stored;
     },
-    [persist],
+    [store],
   );
-
-  const activate = (id: string) => {
-    activeRef.current = id;
-    setActiveId(id);
-  };
 
   const setActiveProfile = useCallback(
     (id: string) => {
-      if (!writeText(STORAGE_KEYS.activeProfileId, id)) {
-        setSaveFailed(true);
-        return;
-      }
-      setSaveFailed(false);
-      activate(id);
-      stamps.current.set(id, Date.now());
+      const chosen = choose(id);
+      setSaveFailed(!chosen);
       // The time of use only orders the cards: a failed write of it changes no choice.
-      persist(slotsRef.current);
+      if (chosen) stampUse(id);
     },
-    [persist],
+    [choose, stampUse],
   );
 
   const createProfile = useCallback(
@@ -117,34 +68,30 @@ export function useProfiles(): ProfileStore {
         createdAt: now,
         lastUsed: now,
       };
-      return replace([...slotsRef.current, { profile }]) ? id : null;
+      return replace([...slots.current, { profile }]) ? id : null;
     },
-    [replace],
+    [replace, slots],
   );
 
   const deleteProfile = useCallback(
     (id: string) => {
-      const before = slotsRef.current;
+      const before = slots.current;
       const next = mapProfiles(before, (p) => (p.id === id ? null : p));
       const rest = profilesOf(next);
       const movesActive = id === activeRef.current && rest.length > 0;
       if (!replace(next)) return;
-      stamps.current.delete(id);
-      if (!movesActive) return;
-      if (!writeText(STORAGE_KEYS.activeProfileId, rest[0].id)) {
-        // The stored active id would name a deleted profile: put the list back as it was.
-        replace(before);
-        setSaveFailed(true);
-        return;
-      }
-      activate(rest[0].id);
+      forgetUse(id);
+      if (!movesActive || choose(rest[0].id)) return;
+      // The stored active id would name a deleted profile: put the list back as it was.
+      replace(before);
+      setSaveFailed(true);
     },
-    [replace],
+    [replace, slots, activeRef, forgetUse, choose],
   );
 
   const duplicateProfile = useCallback(
     (id: string, newName: string) => {
-      const source = profilesOf(slotsRef.current).find((p) => p.id === id);
+      const source = profilesOf(slots.current).find((p) => p.id === id);
       if (!source) return;
       const now = Date.now();
       const copy: Profile = {
@@ -155,29 +102,26 @@ export function useProfiles(): ProfileStore {
         createdAt: now,
         lastUsed: now,
       };
-      replace([...slotsRef.current, { profile: copy }]);
+      replace([...slots.current, { profile: copy }]);
     },
-    [replace],
+    [replace, slots],
   );
 
   const renameProfile = useCallback(
     (id: string, name: string, description?: string) => {
       replace(
-        mapProfiles(slotsRef.current, (p) =>
+        mapProfiles(slots.current, (p) =>
           p.id === id ? { ...p, name, description: description ?? p.description } : p,
         ),
       );
     },
-    [replace],
+    [replace, slots],
   );
-
-  const profiles = useMemo(() => profilesOf(slots), [slots]);
-  const activeProfile = findActiveProfile(profiles, activeProfileId);
 
   return {
     profiles,
     activeProfileId,
-    activeProfile,
+    activeProfile: findActiveProfile(profiles, activeProfileId),
     saveFailed,
     setActiveProfile,
     createProfile,
