@@ -1,5 +1,5 @@
-// One typed wrapper per native command. Argument keys are exactly those the
-// command table reads; each wrapper hands back the bridge's promise as is.
+// One typed wrapper per native command, and the game versions offered for them. Argument keys are
+// exactly those the command table reads; each wrapper hands back the bridge's promise as is.
 import { invoke } from "./bridge";
 import type {
   MarketplaceMod,
@@ -44,6 +44,31 @@ export const downloadMarketplaceMod = (modId: string) =>
 export const getMarketplaceMods = () => invoke<MarketplaceMod[]>("get_marketplace_mods");
 
 /** An empty or missing game version or loader is sent as null (any). */
+/**
+ * The game versions the page offers for `search_modrinth` and `install_perf_mod`, newest first;
+ * 1.21.2, 1.20.5 and 1.20.3 are not offered. Kept here, in the main script, because the two lazily
+ * loaded views that share it would otherwise get a chunk of their own outside the fixed file layout.
+ */
+export const GAME_VERSIONS: readonly string[] = [
+  "1.21.4",
+  "1.21.3",
+  "1.21.1",
+  "1.21",
+  "1.20.6",
+  "1.20.4",
+  "1.20.2",
+  "1.20.1",
+  "1.20",
+  "1.19.4",
+  "1.19.3",
+  "1.19.2",
+  "1.19.1",
+  "1.19",
+  "1.18.2",
+  "1.18.1",
+  "1.18",
+];
+
 export const searchModrinth = (query: string, gameVersion?: string | null, loader?: string | null) =>
   invoke<ModrinthSearchResult[]>("search_modrinth", {
     query,

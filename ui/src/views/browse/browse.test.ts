@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
 import {
+  browseGameVersions,
   buildGrid,
   formatDownloadCount,
   preselectFile,
@@ -8,6 +9,14 @@ import {
   versionsFailureText,
 } from "./browse";
 import type { MarketplaceMod, ModrinthSearchResult, ModrinthVersion, ModrinthVersionFile } from "../../lib/types";
+
+it("the version filter offers these versions, newest first", () => {
+  expect(browseGameVersions).toEqual(
+    ["1.21.4", "1.21.3", "1.21.1", "1.21", "1.20.6", "1.20.4", "1.20.2", "1.20.1", "1.20"].concat(
+      ["1.19.4", "1.19.3", "1.19.2", "1.19.1", "1.19", "1.18.2", "1.18.1", "1.18"],
+    ),
+  );
+});
 
 describe("formatDownloadCount", () => {
   it.each([

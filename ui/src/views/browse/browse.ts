@@ -1,29 +1,12 @@
 // Pure rules of the Browse view: its filter values, the merged grid, download
 // counts and the version picker's preselection.
 import { errorText } from "../../lib/errorText";
+import { GAME_VERSIONS } from "../../lib/commands";
 import { setModMetaEntry } from "../../lib/modMeta";
 import type { MarketplaceMod, ModrinthSearchResult, ModrinthVersion, ModrinthVersionFile } from "../../lib/types";
 
-/** Game versions offered by the Browse filter, newest first. */
-export const browseGameVersions: readonly string[] = [
-  "1.21.4",
-  "1.21.3",
-  "1.21.1",
-  "1.21",
-  "1.20.6",
-  "1.20.4",
-  "1.20.2",
-  "1.20.1",
-  "1.20",
-  "1.19.4",
-  "1.19.3",
-  "1.19.2",
-  "1.19.1",
-  "1.19",
-  "1.18.2",
-  "1.18.1",
-  "1.18",
-];
+/** Game versions offered by the Browse filter, newest first: every one the page offers. */
+export const browseGameVersions: readonly string[] = GAME_VERSIONS;
 
 export const browseLoaders: readonly string[] = ["fabric", "forge", "neoforge"];
 

@@ -85,6 +85,14 @@ describe("Settings tables", () => {
     expect(perfModIcon(slug)).toBe(icon);
   });
 
+  it("offers these versions for installs, newest first", () => {
+    expect(perfVersionOptions("1.21.4")).toEqual(
+      ["1.21.4", "1.21.3", "1.21.1", "1.21", "1.20.6", "1.20.4", "1.20.2", "1.20.1", "1.20"].concat(
+        ["1.19.4", "1.19.2", "1.19", "1.18.2", "1.18"],
+      ),
+    );
+  });
+
   it("lists a stored version outside the offered ones so the list shows what is sent", () => {
     expect(perfVersionOptions("1.21.4")).toHaveLength(14);
     expect(perfVersionOptions("1.20.3").slice(-1)).toEqual(["1.20.3"]);

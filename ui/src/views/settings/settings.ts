@@ -1,4 +1,5 @@
 // Pure rules and tables of the Settings view.
+import { GAME_VERSIONS } from "../../lib/commands";
 import type { PerfModStatus } from "../../lib/types";
 
 export interface JvmPreset {
@@ -25,23 +26,11 @@ export const jvmPresets: readonly JvmPreset[] = [
   },
 ];
 
+// Performance mods are installed for fewer releases than Browse filters by: these three are left out.
+const NOT_FOR_PERF_MODS: readonly string[] = ["1.19.3", "1.19.1", "1.18.1"];
+
 /** Game versions offered for performance-mod installs, newest first. */
-export const perfGameVersions: readonly string[] = [
-  "1.21.4",
-  "1.21.3",
-  "1.21.1",
-  "1.21",
-  "1.20.6",
-  "1.20.4",
-  "1.20.2",
-  "1.20.1",
-  "1.20",
-  "1.19.4",
-  "1.19.2",
-  "1.19",
-  "1.18.2",
-  "1.18",
-];
+export const perfGameVersions: readonly string[] = GAME_VERSIONS.filter((v) => !NOT_FOR_PERF_MODS.includes(v));
 
 export const DEFAULT_PERF_GAME_VERSION = "1.21.4";
 export const FABRIC_INSTALLER_URL = "https://fabricmc.net/use/installer/";
