@@ -44,6 +44,13 @@ TEST(EmbeddedPage, UnknownPathIsNotFound) {
   EXPECT_EQ(vm::serve_page_path(vm::embedded_page_assets(), "/../index.html").status, 404);
 }
 
+TEST(EmbeddedPage, RequestPathIsPercentDecoded) {
+  auto assets = vm::embedded_page_assets();
+  EXPECT_EQ(vm::serve_page_path(assets, "/%69ndex%2Ehtml").status, 200);
+  EXPECT_EQ(vm::serve_page_path(assets, "/index.html%zz").body, "not found: /index.html%zz");
+  EXPECT_EQ(vm::serve_page_path(assets, "/index.html%00").body, std::string("not found: /index.html\0", 23));
+}
+
 TEST(EmbeddedPage, MimeTypes) {
   const std::pair<const char*, const char*> cases[] = {
       {"/index.html", "text/html"},         {"/assets/index-a_b-C.js", "text/javascript"},

@@ -1,6 +1,6 @@
 #pragma once
-// Web addresses: percent-encoding, the scheme and origin of an address, and the parser that
-// serialises an absolute address the way a browser would before loading it.
+// Web addresses on GLib's GUri: percent-encoding, the scheme and origin of an address, and the
+// parser that serialises an absolute address the way a browser would before loading it.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -48,8 +48,11 @@ inline constexpr ByteSet kUnreserved =
 // Every byte outside `keep` becomes "%XX" (upper-case hex digits).
 std::string percent_encode(std::string_view text, const ByteSet& keep);
 
-// Percent-encodes every byte except the unreserved ones and those in `keep`.
-std::string encode(std::string_view text, std::string_view keep = "");
+// Percent-encodes every byte except the unreserved ones.
+std::string encode(std::string_view text);
+
+// Decodes every "%XX" escape to its byte; a "%" that starts none stands for itself.
+std::string percent_decode(std::string_view text);
 
 // application/x-www-form-urlencoded form of one key or value (space as "+").
 std::string form_encode(std::string_view text);

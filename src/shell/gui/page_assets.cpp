@@ -7,6 +7,8 @@
 #include <memory>
 #include <string_view>
 
+#include "shell/core/url.hpp"
+
 namespace vm {
 
 bool is_embedded_page(const char* uri) { return uri && std::string_view(uri).starts_with(kPageRoot); }
@@ -55,36 +57,9 @@ Result<std::string> brotli_decompress(const unsigned char* data, std::size_t siz
   }
 }
 
-namespace {
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-std::string percent_decode(const std::string& in) {
-  std::string out;
-  for (std::size_t i = 0; i < in.size(); ++i) {
-    if (in[i] == '%' && i + 2 < in.size()) {
-      int hi = hex_value(in[i + 1]), lo = hex_value(in[i + 2]);
-      if (hi >= 0 && lo >= 0) {
-        out.push_back(static_cast<char>(hi * 16 + lo));
-        i += 2;
-        continue;
-      }
-    }
-    out.push_back(in[i]);
-  }
-  return out;
-}
-
-}  // namespace
-
 PageResponse serve_page_path(std::span<const EmbeddedAsset> assets, const std::string& request_path) {
   std::string path = request_path.substr(0, request_path.find_first_of("?#"));
-  path = percent_decode(path);
+  path = url::percent_decode(path);
   if (path.empty() || path == "/") path = "/index.html";
   for (const EmbeddedAsset& a : assets) {
     if (!a.path || path != a.path) continue;
