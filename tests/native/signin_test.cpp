@@ -305,6 +305,27 @@ TEST(CodeChannel, DroppedSenderClosesAndLateSendIsIgnored) {
   }
 }
 
+TEST(CodeChannel, WaitingAgainAfterTheValueOrTheCloseFindsItClosed) {
+  for (bool send : {true, false}) {
+    vm::oneshot::Channel channel = vm::oneshot::make_channel();
+    if (send) {
+      std::move(channel.sender).send("once");
+    } else {
+      vm::oneshot::Sender gone = std::move(channel.sender);
+    }
+    std::string code;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    EXPECT_EQ(channel.receiver.wait_until(deadline, code),
+              send ? vm::oneshot::Receiver::Outcome::Received : vm::oneshot::Receiver::Outcome::Closed);
+    code.clear();
+    EXPECT_EQ(channel.receiver.wait_until(deadline, code), vm::oneshot::Receiver::Outcome::Closed) << send;
+    EXPECT_EQ(code, "") << send;
+    // A spent sender sends nothing.
+    std::move(channel.sender).send("twice");
+    EXPECT_EQ(channel.receiver.wait_until(deadline, code), vm::oneshot::Receiver::Outcome::Closed) << send;
+  }
+}
+
 TEST(AuthorizeAddress, ParsedAsAWebAddress) {
   vm::Settings s = vm::builtin_settings();
   s.ms_authorize_endpoint = "https://auth.example/oauth20_authorize.srf";

@@ -1,5 +1,7 @@
 #include "commands/signin/microsoft_login.hpp"
 
+#include <memory>
+
 #include "shell/core/url.hpp"
 #include "shell/core/utf8.hpp"
 

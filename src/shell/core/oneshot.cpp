@@ -2,47 +2,28 @@
 
 namespace vm::oneshot {
 
-Sender::~Sender() {
-  if (!state_) return;
-  {
-    std::lock_guard<std::mutex> lock(state_->mutex);
-    state_->sender_gone = true;
-  }
-  state_->changed.notify_all();
-}
-
 void Sender::send(std::string value) && {
-  auto state = std::move(state_);
-  if (!state) return;
-  {
-    std::lock_guard<std::mutex> lock(state->mutex);
-    if (!state->receiver_gone) state->value = std::move(value);
-    state->sender_gone = true;
-  }
-  state->changed.notify_all();
-}
-
-Receiver::~Receiver() {
-  if (!state_) return;
-  std::lock_guard<std::mutex> lock(state_->mutex);
-  state_->receiver_gone = true;
-  state_->value.reset();
+  std::optional<std::promise<std::string>> promise = std::exchange(promise_, std::nullopt);
+  if (promise) promise->set_value(std::move(value));
 }
 
 Receiver::Outcome Receiver::wait_until(std::chrono::steady_clock::time_point deadline, std::string& value) {
-  std::unique_lock<std::mutex> lock(state_->mutex);
-  bool ready = state_->changed.wait_until(lock, deadline, [&] { return state_->value || state_->sender_gone; });
-  if (state_->value) {
-    value = std::move(*state_->value);
-    state_->value.reset();
+  // A value already taken, or the sender already seen gone, leaves the channel closed.
+  if (!future_.valid()) return Outcome::Closed;
+  if (future_.wait_until(deadline) == std::future_status::timeout) return Outcome::TimedOut;
+  try {
+    value = future_.get();
     return Outcome::Received;
+  } catch (const std::future_error&) {
+    // The only error this future can hold: the promise was destroyed without a value (broken_promise).
+    return Outcome::Closed;
   }
-  return ready ? Outcome::Closed : Outcome::TimedOut;
 }
 
 Channel make_channel() {
-  auto state = std::make_shared<State>();
-  return Channel{Sender(state), Receiver(state)};
+  std::promise<std::string> promise;
+  std::future<std::string> future = promise.get_future();
+  return Channel{Sender(std::move(promise)), Receiver(std::move(future))};
 }
 
 }  // namespace vm::oneshot
