@@ -1,7 +1,7 @@
 #pragma once
 // Hands addresses and files to the desktop. The shipped build's opener (desktop_opener.cpp) starts
-// the desktop's default handler or the named program; the test build's (test_build/
-// desktop_opener.cpp) only records what would have been opened.
+// the desktop's default handler or the named program; the test build's
+// (gui/test_build/services/desktop_opener.cpp) only records what would have been opened.
 #include <string>
 
 #include "base/result.hpp"

@@ -29,7 +29,7 @@ void add_window_ops(Ops& ops);
 void add_info_ops(Ops& ops, const AppContext& ctx, const ShellServices::WindowList& windows);
 
 // The dialogs behind dialog.*: the desktop's own in the shipped build (dialogs.cpp); the test
-// build answers from a file instead (test_build/dialogs.cpp).
+// build answers from a file instead (gui/test_build/services/dialogs.cpp).
 void run_file_dialog(ShellWindow& w, const std::string& op, const Json& args, bool save, Responder& r);
 void run_message_dialog(ShellWindow& w, const Json& args, Responder& r);
 
