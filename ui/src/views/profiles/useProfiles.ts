@@ -130,5 +130,3 @@ export function useProfiles(): ProfileStore {
     renameProfile,
   };
 }
-
-export default useProfiles;
