@@ -33,10 +33,12 @@ std::vector<std::string> shell_only_variables() {
   return shell_only().names;
 }
 
-char** child_environment() {
+void EnvironFree::operator()(char** vars) const { g_strfreev(vars); }
+
+Environ child_environment() {
   char** env = g_get_environ();
   for (const std::string& name : shell_only_variables()) env = g_environ_unsetenv(env, name.c_str());
-  return env;
+  return Environ(env);
 }
 
 }  // namespace vm

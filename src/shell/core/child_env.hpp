@@ -2,6 +2,7 @@
 // Variables the shell sets in its own environment for itself alone, and the environment of the
 // programs it starts (the game, the desktop's opener), which holds none of them. The variables
 // stay set for the process's life: changing the environment once threads run is not safe.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,13 @@ bool set_for_shell_only(const char* name, const char* value);
 // Names of the variables set for the shell alone.
 std::vector<std::string> shell_only_variables();
 
-// The process's environment less the variables set for the shell alone; free with g_strfreev.
-char** child_environment();
+struct EnvironFree {
+  void operator()(char** vars) const;  // g_strfreev
+};
+// A NULL-ended list of "NAME=value" texts, as the spawn calls take it.
+using Environ = std::unique_ptr<char*[], EnvironFree>;
+
+// The process's environment less the variables set for the shell alone.
+Environ child_environment();
 
 }  // namespace vm

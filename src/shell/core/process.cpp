@@ -31,15 +31,6 @@ void reset_signals(gpointer) {
   ::signal(SIGPIPE, SIG_DFL);
 }
 
-// The environment a started program gets: ours, less what the shell set for itself alone.
-struct ChildEnvironment {
-  char** vars = child_environment();
-  ChildEnvironment() = default;
-  ChildEnvironment(const ChildEnvironment&) = delete;
-  ChildEnvironment& operator=(const ChildEnvironment&) = delete;
-  ~ChildEnvironment() { g_strfreev(vars); }
-};
-
 // GLib's start errors that stand for one system error.
 constexpr std::pair<int, int> kSpawnErrors[] = {
     {G_SPAWN_ERROR_ACCES, EACCES},   {G_SPAWN_ERROR_PERM, EPERM},     {G_SPAWN_ERROR_TOO_BIG, E2BIG},
@@ -66,11 +57,11 @@ std::string start_error_text(const GError& error) {
 std::optional<Finished> run_and_wait(const std::vector<std::string>& argv, bool capture_out) {
   if (argv.empty()) return std::nullopt;
   auto args = c_argv(argv);
-  ChildEnvironment env;
+  Environ env = child_environment();
   int flags = G_SPAWN_SEARCH_PATH | G_SPAWN_STDERR_TO_DEV_NULL | (capture_out ? 0 : G_SPAWN_STDOUT_TO_DEV_NULL);
   gchar* out = nullptr;
   int status = -1;
-  if (!g_spawn_sync(nullptr, args.data(), env.vars, GSpawnFlags(flags), reset_signals, nullptr, capture_out ? &out : nullptr,
+  if (!g_spawn_sync(nullptr, args.data(), env.get(), GSpawnFlags(flags), reset_signals, nullptr, capture_out ? &out : nullptr,
                     nullptr, &status, nullptr))
     return std::nullopt;
   Finished done;
@@ -86,10 +77,10 @@ std::optional<Finished> run_and_wait(const std::vector<std::string>& argv, bool 
 Status spawn_detached(const std::vector<std::string>& argv, const std::string& cwd) {
   if (argv.empty()) return fail(fs::os_error_text(EINVAL));
   auto args = c_argv(argv);
-  ChildEnvironment env;
+  Environ env = child_environment();
   // Without G_SPAWN_DO_NOT_REAP_CHILD GLib starts it from a middle process it collects at once: init adopts the game.
   GError* error = nullptr;
-  if (g_spawn_async(cwd.c_str(), args.data(), env.vars, GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_CHILD_INHERITS_STDIN),
+  if (g_spawn_async(cwd.c_str(), args.data(), env.get(), GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_CHILD_INHERITS_STDIN),
                     reset_signals, nullptr, nullptr, &error))
     return {};
   std::string text = start_error_text(*error);

@@ -73,9 +73,13 @@ std::string encode(std::string_view text) {
 std::string percent_decode(std::string_view text) {
   // GLib refuses the whole text over one "%" that starts no escape: such a "%" goes in as "%25".
   std::string escaped;
+  escaped.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
     bool escape = i + 2 < text.size() && g_ascii_isxdigit(text[i + 1]) && g_ascii_isxdigit(text[i + 2]);
-    escaped += text[i] == '%' && !escape ? "%25" : std::string(1, text[i]);
+    if (text[i] == '%' && !escape)
+      escaped += "%25";
+    else
+      escaped += text[i];
   }
   GBytes* bytes = g_uri_unescape_bytes(escaped.data(), static_cast<gssize>(escaped.size()), nullptr, nullptr);
   gsize size = 0;

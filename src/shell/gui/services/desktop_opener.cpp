@@ -23,12 +23,11 @@ Status launch_uri(const std::string& uri) {
 
 Status launch_with(const std::string& program, const std::string& address) {
   const char* argv[] = {program.c_str(), address.c_str(), nullptr};
-  char** env = child_environment();
+  Environ env = child_environment();
   GError* error = nullptr;
-  gboolean started = g_spawn_async(nullptr, const_cast<char**>(argv), env,
+  gboolean started = g_spawn_async(nullptr, const_cast<char**>(argv), env.get(),
                                    static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_STDOUT_TO_DEV_NULL | G_SPAWN_STDERR_TO_DEV_NULL),
                                    nullptr, nullptr, nullptr, &error);
-  g_strfreev(env);
   if (!started) {
     std::string text = error ? error->message : "could not start " + program;
     if (error) g_error_free(error);
