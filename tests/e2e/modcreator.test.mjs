@@ -31,6 +31,7 @@ const diagnosticsButton = () => driver.findElement(By.xpath("//*[@data-mod-creat
 const buildButton = () => driver.findElement(By.xpath("//*[@data-mod-creator]//button[normalize-space()='Build' or normalize-space()='Building…']"));
 const treeRow = (name) => driver.findElement(By.xpath(`//*[@role='treeitem'][normalize-space()=${xpathText(name)}]`));
 const tab = (name) => driver.findElement(By.xpath(`//*[@role='tab'][normalize-space()=${xpathText(name)}]`));
+const saveButton = () => driver.findElement(By.xpath("//*[@data-mod-creator]//button[normalize-space()='Save' or normalize-space()='Saved']"));
 const menuItem = (label) => driver.findElement(By.xpath(`//*[@role='menu']//*[@role='menuitem'][normalize-space()=${xpathText(label)}]`));
 
 function xpathText(s) {
@@ -95,6 +96,13 @@ async function waitEqual(read, expected, message) {
     assert.deepEqual(last, expected, message);
   }
 }
+
+function waitForSaveLabel(label) {
+  return waitFor(async () => (await textOf(saveButton())) === label, `the Save button did not read ${label}`);
+}
+
+// The tree as the earlier steps leave it: fabric.mod.json was deleted with its folder.
+const SAVED_ROWS = ["src@8", "main@24", "java@40", "MyMod.java@56", "resources@40"];
 
 async function clickEditorLine(containing) {
   const line = await driver.executeScript(
@@ -390,18 +398,27 @@ describe("Mod Creator", () => {
     assert.ok((await editorText()).includes("\t@Override // java-edit\n"));
 
     await driver.findElement(By.css('button[title="Toggle file explorer"]')).click();
-    await waitEqual(treeRows, ["src@8", "main@24", "java@40", "MyMod.java@56", "resources@40"], "the tree as it was left");
+    await waitEqual(treeRows, SAVED_ROWS, "the tree as it was left");
     assert.equal(await stored("modcreator:showFileTree"), "true");
     assert.equal(await stored("modcreator:project"), null, "nothing is stored before Save");
   });
 
-  test("after Save the project survives a restart of the app", async () => {
-    const save = () => driver.findElement(By.xpath("//*[@data-mod-creator]//button[normalize-space()='Save' or normalize-space()='Saved']"));
-    await save().click();
-    await waitFor(async () => (await textOf(save())) === "Saved", "Save did not say Saved");
+  test("Saved holds for the saved files and open file, and after a restart of the app", async () => {
+    // A second file, so that another file can be open than the one saved as open.
+    await explorer().findElement(By.css('button[title="New file"]')).click();
+    await driver.wait(until.elementLocated(By.css('[role="tree"] input[aria-label="Name"]')), WAIT);
+    await typeKeys(Key.ENTER);
+    await waitEqual(tabNames, ["MyMod.java", "NewFile5.java"], "the new file");
+    await tab("MyMod.java").click();
+
+    await saveButton().click();
+    await waitForSaveLabel("Saved");
     await screenshot(driver, "modcreator-saved");
     assert.ok(JSON.parse(await stored("modcreator:project")).entries.some((e) => e.content.includes("// java-edit")));
-    await waitFor(async () => (await textOf(save())) === "Save", "the Saved state did not end");
+    await tab("NewFile5.java").click();
+    await waitForSaveLabel("Save");
+    await tab("MyMod.java").click();
+    await waitForSaveLabel("Saved");
 
     await app.stop();
     app = await startApp({ name: "modcreator-restart", home });
@@ -409,9 +426,40 @@ describe("Mod Creator", () => {
     await driver.manage().window().setRect({ width: 1280, height: 800 });
     // The page reopens on the Mod Creator, the last page shown.
     await driver.wait(until.elementLocated(By.css("[data-mod-creator] .cm-content")), 20000, "the Mod Creator did not reopen");
-    assert.deepEqual(await tabNames(), ["MyMod.java"]);
-    await waitEqual(treeRows, ["src@8", "main@24", "java@40", "MyMod.java@56", "resources@40"], "the saved tree");
+    assert.deepEqual(await tabNames(), ["MyMod.java", "NewFile5.java"]);
+    await waitEqual(treeRows, [...SAVED_ROWS, "NewFile5.java@8"], "the saved tree");
     await waitFor(async () => (await editorText()).includes("\t@Override // java-edit\n"), "the saved text");
+    await waitForSaveLabel("Saved");
+  });
+
+  test("a damaged saved project keeps what can be read, and storage keeps it until Save", async () => {
+    // The new file loses its text in storage; the page starts again from what is stored.
+    const damaged = await driver.executeScript(`
+      const value = JSON.parse(localStorage.getItem("modcreator:project"));
+      delete value.entries.find((e) => e.name === "NewFile5.java").content;
+      const text = JSON.stringify(value);
+      localStorage.setItem("modcreator:project", text);
+      return text;`);
+    await driver.navigate().refresh();
+    await driver.wait(until.elementLocated(By.css("[data-mod-creator] .cm-content")), 20000, "the Mod Creator did not reopen");
+
+    await waitEqual(treeRows, SAVED_ROWS, "every readable entry");
+    assert.deepEqual(await tabNames(), ["MyMod.java"]);
+    await waitFor(async () => (await editorText()).includes("\t@Override // java-edit\n"), "the saved text");
+    const notice = await driver.findElement(By.css('[data-mod-creator] [role="alert"]'));
+    assert.equal(
+      await textOf(notice),
+      "1 entry of the saved project could not be read and is left out. Saving replaces the stored project.",
+    );
+    await waitForSaveLabel("Save");
+    await screenshot(driver, "modcreator-damaged-project");
+    assert.equal(await stored("modcreator:project"), damaged, "reading the project wrote nothing");
+
+    await saveButton().click();
+    await waitForSaveLabel("Saved");
+    assert.equal((await driver.findElements(By.css('[data-mod-creator] [role="alert"]'))).length, 0);
+    const names = JSON.parse(await stored("modcreator:project")).entries.map((e) => e.name);
+    assert.deepEqual(names, ["src", "main", "java", "resources", "MyMod.java"]);
   });
 
   // The view fills the content area (title bar and bottom bar excluded), so its status bar stays in view.

@@ -57,6 +57,39 @@ function openMenuOn(element: Element) {
   return screen.getByRole("menu");
 }
 
+/** Drags one tree row onto another with the drag events the browser sends. */
+function dragRow(from: string, to: string) {
+  const data = new Map<string, string>();
+  const dataTransfer = {
+    setData: (t: string, v: string) => data.set(t, v),
+    getData: (t: string) => data.get(t) ?? "",
+    setDragImage: () => {},
+    effectAllowed: "",
+    dropEffect: "",
+  };
+  fireEvent.dragStart(row(from), { dataTransfer });
+  fireEvent.dragOver(row(to), { dataTransfer });
+  fireEvent.drop(row(to), { dataTransfer });
+}
+
+/** Renames a file from its tab (F2), confirming with Enter. */
+function renameFile(from: string, to: string) {
+  fireEvent.keyDown(tab(from), { key: "F2" });
+  const input = screen.getByRole("textbox", { name: "Name" });
+  fireEvent.change(input, { target: { value: to } });
+  fireEvent.keyDown(input, { key: "Enter" });
+}
+
+function editText(change: { from: number; to?: number; insert?: string }) {
+  act(() => {
+    editorView().dispatch({ changes: change });
+  });
+}
+
+const saveButton = () => screen.getByRole("button", { name: /^(Save|Saved|Not saved)$/ });
+const storedEntries = () =>
+  (JSON.parse(window.localStorage.getItem("modcreator:project") ?? "") as { entries: { id: string; name: string }[] }).entries;
+
 describe("Mod Creator view", () => {
   it("opens on the starter project with MyMod.java and its one problem", () => {
     render(<ModCreator />);
@@ -189,8 +222,7 @@ describe("Mod Creator view", () => {
     expect(editorText()).toMatch(/\n}\n}\n$/);
   });
 
-  it("keeps the project when left, and after Save across a new start; an unreadable save gives the starter", () => {
-    vi.useFakeTimers();
+  it("keeps the project when left, and after Save across a new start", () => {
     const first = render(<ModCreator />);
     act(() => {
       editorView().dispatch({ changes: { from: 0, insert: "// kept\n" } });
@@ -205,45 +237,95 @@ describe("Mod Creator view", () => {
     expect(editorText().startsWith("// kept\n")).toBe(true);
     expect(window.localStorage.getItem("modcreator:project")).toBeNull();
 
-    fireEvent.click(screen.getByRole("button", { name: "Save" }));
-    expect(screen.getByRole("button", { name: "Saved" })).toBeTruthy();
-    act(() => {
-      vi.advanceTimersByTime(2000);
-    });
-    expect(screen.getByRole("button", { name: "Save" })).toBeTruthy();
+    fireEvent.click(saveButton());
+    expect(saveButton().textContent).toBe("Saved");
     second.unmount();
 
+    // A new start shows the saved project, and it is what storage holds.
     forgetSession();
-    const third = render(<ModCreator />);
+    render(<ModCreator />);
     expect(tabNames()).toEqual(["MyMod.java", "fabric.mod.json", "NewFile6.java"]);
     expect(editorText().startsWith("// kept\n")).toBe(true);
+    expect(saveButton().textContent).toBe("Saved");
+    expect(screen.queryByRole("alert")).toBeNull();
     // Ids go on after those of the saved project.
     fireEvent.click(within(screen.getByRole("navigation", { name: "Explorer" })).getByTitle("New file"));
-    fireEvent.click(screen.getByRole("button", { name: "Save" }));
-    const ids = (JSON.parse(window.localStorage.getItem("modcreator:project") ?? "") as { entries: { id: string }[] }).entries.map((e) => e.id);
-    expect(new Set(ids).size).toBe(8);
-    third.unmount();
-
-    window.localStorage.setItem("modcreator:project", JSON.stringify({ openFileId: "file_5", entries: [{ id: 5 }] }));
-    forgetSession();
-    render(<ModCreator />);
-    expect(tabNames()).toEqual(["MyMod.java", "fabric.mod.json"]);
-    expect(editorText().startsWith("package com.example;")).toBe(true);
+    fireEvent.click(saveButton());
+    expect(new Set(storedEntries().map((e) => e.id)).size).toBe(8);
   });
 
-  it("reads Saved only while nothing changed since the save", () => {
-    render(<ModCreator />);
-    fireEvent.click(screen.getByRole("button", { name: "Save" }));
-    expect(screen.getByRole("button", { name: "Saved" })).toBeTruthy();
+  it("reads a damaged saved project entry by entry and leaves storage alone until Save", () => {
+    const entries = [
+      { id: "file_3", name: "src", path: "src", content: "", language: "", isFolder: true, children: ["file_4", "file_5", "file_6"], expanded: true },
+      { id: "file_4", name: "Kept.java", path: "src/Kept.java", content: "class Kept {}\n", language: "java" },
+      { id: "file_5", name: "Broken.java", path: "src/Broken.java", language: "java" },
+      { id: "file_6", name: "mod.json", path: "src/mod.json", content: "{}\n", language: "json" },
+    ];
+    const text = JSON.stringify({ openFileId: "file_5", entries });
+    window.localStorage.setItem("modcreator:project", text);
+    const view = render(<ModCreator />);
+
+    expect(treeNames()).toEqual(["src", "Kept.java", "mod.json"]);
+    expect(tab("Kept.java").getAttribute("aria-selected")).toBe("true");
+    expect(editorText()).toBe("class Kept {}\n");
+    expect(screen.getByRole("alert").textContent).toContain("1 entry of the saved project could not be read");
+    expect(saveButton().textContent).toBe("Save");
     act(() => {
-      editorView().dispatch({ changes: { from: 0, insert: "// more\n" } });
+      editorView().dispatch({ changes: { from: 0, insert: "// edited\n" } });
     });
-    expect(screen.queryByRole("button", { name: "Saved" })).toBeNull();
-    expect(screen.getByRole("button", { name: "Save" })).toBeTruthy();
-    fireEvent.click(screen.getByRole("button", { name: "Save" }));
-    expect(screen.getByRole("button", { name: "Saved" })).toBeTruthy();
-    fireEvent.click(within(screen.getByRole("navigation", { name: "Explorer" })).getByTitle("New file"));
-    expect(screen.getByRole("button", { name: "Save" })).toBeTruthy();
+    view.unmount();
+    render(<ModCreator />);
+    expect(window.localStorage.getItem("modcreator:project")).toBe(text);
+
+    fireEvent.click(saveButton());
+    expect(saveButton().textContent).toBe("Saved");
+    expect(screen.queryByRole("alert")).toBeNull();
+    expect(storedEntries().map((e) => e.name)).toEqual(["src", "Kept.java", "mod.json"]);
+  });
+
+  it.each([
+    ["not a project", JSON.stringify([{ id: "file_1", name: "A.java" }])],
+    ["no JSON", "{ entries: ["],
+  ])("shows the starter project for a saved value that is %s, and says so", (_what, text) => {
+    window.localStorage.setItem("modcreator:project", text);
+    render(<ModCreator />);
+    expect(tabNames()).toEqual(["MyMod.java", "fabric.mod.json"]);
+    expect(screen.getByRole("alert").textContent).toContain("The saved project could not be read");
+    fireEvent.click(screen.getByRole("button", { name: "Dismiss storage notice" }));
+    expect(screen.queryByRole("alert")).toBeNull();
+    expect(window.localStorage.getItem("modcreator:project")).toBe(text);
+  });
+
+  it("reads Saved exactly while the files and the open file are those last saved", () => {
+    vi.useFakeTimers();
+    render(<ModCreator />);
+    expect(saveButton().textContent).toBe("Save");
+    fireEvent.click(saveButton());
+    const steps: [string, () => void, string][] = [
+      ["another open file", () => fireEvent.click(tab("fabric.mod.json")), "Save"],
+      ["the saved open file again", () => fireEvent.click(tab("MyMod.java")), "Saved"],
+      ["typing", () => editText({ from: 0, insert: "x" }), "Save"],
+      ["typing undone", () => editText({ from: 0, to: 1 }), "Saved"],
+      ["a rename", () => renameFile("fabric.mod.json", "mod.json"), "Save"],
+      ["the name back", () => renameFile("mod.json", "fabric.mod.json"), "Saved"],
+      ["a new file", () => fireEvent.click(within(screen.getByRole("navigation", { name: "Explorer" })).getByTitle("New file")), "Save"],
+      ["the new file deleted", () => fireEvent.click(within(tab("NewFile6.java")).getByRole("button", { name: "Delete NewFile6.java" })), "Saved"],
+      ["a folder closed", () => fireEvent.click(row("resources")), "Save"],
+      ["the folder open again", () => fireEvent.click(row("resources")), "Saved"],
+      ["a drag into a folder", () => dragRow("fabric.mod.json", "java"), "Save"],
+    ];
+    for (const [what, step, label] of steps) {
+      step();
+      expect(saveButton().textContent, what).toBe(label);
+    }
+    // Nothing but a change ends "Saved": not the passing of time.
+    fireEvent.click(saveButton());
+    act(() => {
+      vi.advanceTimersByTime(60_000);
+    });
+    expect(saveButton().textContent).toBe("Saved");
+    fireEvent.click(within(openMenuOn(row("fabric.mod.json"))).getByRole("menuitem", { name: "Delete" }));
+    expect(saveButton().textContent).toBe("Save");
   });
 
   it("the x on a tab removes the file and opens the next one", () => {
@@ -256,24 +338,10 @@ describe("Mod Creator view", () => {
 
   it("moves a file by drag and drop and refuses a folder into its own child", () => {
     render(<ModCreator />);
-    const drag = (from: string, to: string) => {
-      const data = new Map<string, string>();
-      const dataTransfer = {
-        setData: (t: string, v: string) => data.set(t, v),
-        getData: (t: string) => data.get(t) ?? "",
-        setDragImage: () => {},
-        effectAllowed: "",
-        dropEffect: "",
-      };
-      fireEvent.dragStart(row(from), { dataTransfer });
-      fireEvent.dragOver(row(to), { dataTransfer });
-      fireEvent.drop(row(to), { dataTransfer });
-    };
-
-    drag("main", "java");
+    dragRow("main", "java");
     expect(treeNames()).toEqual(["src", "main", "java", "MyMod.java", "resources", "fabric.mod.json"]);
 
-    drag("MyMod.java", "resources");
+    dragRow("MyMod.java", "resources");
     expect(treeNames()).toEqual(["src", "main", "java", "resources", "fabric.mod.json", "MyMod.java"]);
     expect(row("MyMod.java").style.paddingLeft).toBe("56px");
   });

@@ -1,13 +1,13 @@
 import { useEffect, useRef, useState } from "react";
 import { useLocalStorage } from "../../lib/useLocalStorage";
-import { decreasedFontSize, increasedFontSize } from "./modCreatorView";
+import { decreasedFontSize, increasedFontSize, loadTroubleText } from "./modCreatorView";
 import CodeEditor from "./CodeEditor";
 import FileTree from "./FileTree";
 import FileTreeContextMenu from "./FileTreeContextMenu";
 import ProblemsPanel from "./ProblemsPanel";
 import StatusBar from "./StatusBar";
 import Toolbar from "./Toolbar";
-import BuildStrip from "./BuildStrip";
+import NoticeStrip from "./NoticeStrip";
 import { useModCreator } from "./useModCreator";
 
 const isBoolean = (v: unknown): v is boolean => typeof v === "boolean";
@@ -76,7 +76,24 @@ export default function ModCreator() {
         onBuild={mc.runBuild}
         onSave={mc.save}
       />
-      {mc.buildResult !== null && <BuildStrip text={mc.buildResult} onClear={mc.clearBuildResult} />}
+      {mc.loadTrouble !== null && (
+        <NoticeStrip
+          text={loadTroubleText(mc.loadTrouble)}
+          failed
+          role="alert"
+          dismissLabel="Dismiss storage notice"
+          onDismiss={mc.dismissLoadTrouble}
+        />
+      )}
+      {mc.buildResult !== null && (
+        <NoticeStrip
+          text={mc.buildResult}
+          failed={mc.buildResult.startsWith("Build failed")}
+          role="status"
+          dismissLabel="Dismiss build result"
+          onDismiss={mc.clearBuildResult}
+        />
+      )}
       <div className="flex min-h-0 flex-1">
         {showFileTree && (
           <FileTree

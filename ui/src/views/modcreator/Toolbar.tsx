@@ -19,7 +19,7 @@ export interface ToolbarProps extends OpenFilesProps {
   onSave: () => void;
 }
 
-/** Save keeps the project in web storage and tells the outcome for a moment. */
+/** Save keeps the project in web storage; "Saved" while what is shown is what storage holds. */
 function SaveButton({ state, onSave }: { state: SaveState; onSave: () => void }) {
   return (
     <button

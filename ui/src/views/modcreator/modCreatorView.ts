@@ -1,8 +1,9 @@
 // What the Mod Creator shows of its project: tree rows, build results, font
-// sizes and language labels.
+// sizes, language labels and the storage notice.
 
 import { checkJavaSource, countSeverities } from "./javaChecker";
 import type { Project, ProjectEntry } from "./modProject";
+import type { LoadTrouble } from "./projectSession";
 
 export interface TreeRow {
   entry: ProjectEntry;
@@ -39,6 +40,17 @@ export function treeRows(project: Project): TreeRow[] {
   };
   walk(project.filter((e) => !held.has(e.id)), 0);
   return rows;
+}
+
+/** What the player learns when the stored project could not be read, in whole or in part. */
+export function loadTroubleText(trouble: LoadTrouble): string {
+  const lost =
+    trouble.unread === "all"
+      ? "The saved project could not be read, so the starter project is shown."
+      : trouble.unread === 1
+        ? "1 entry of the saved project could not be read and is left out."
+        : `${trouble.unread} entries of the saved project could not be read and are left out.`;
+  return `${lost} Saving replaces the stored project.`;
 }
 
 /** "1 error", "2 errors". */

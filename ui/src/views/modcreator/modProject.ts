@@ -27,11 +27,15 @@ export function nextEntryId(): string {
   return `file_${entryCounter}`;
 }
 
-/** Moves the counter past every "file_N" id of a project read back from storage, so new ids stay unique. */
-export function reserveEntryIds(project: Project): void {
-  for (const e of project) {
-    const m = /^file_(\d+)$/.exec(e.id);
-    if (m) entryCounter = Math.max(entryCounter, Number(m[1]));
+// Far below 2^53: counting on from here stays exact, and the counter never reaches an id above it.
+const MAX_RESERVED_ID = 1e15;
+
+/** Moves the counter past every "file_N" id read back from storage, so new ids stay unique. */
+export function reserveEntryIds(ids: Iterable<string>): void {
+  for (const id of ids) {
+    const m = /^file_(\d+)$/.exec(id);
+    const n = m ? Number(m[1]) : 0;
+    if (n <= MAX_RESERVED_ID) entryCounter = Math.max(entryCounter, n);
   }
 }
 

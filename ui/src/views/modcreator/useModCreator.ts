@@ -11,7 +11,7 @@ export function useModCreator(showDiagnostics: boolean, setShowDiagnostics: (v: 
   const files = useProjectFiles();
   const { project, openFileId, current, create, remove, startRename } = files;
   const build = useBuild(project, showDiagnostics, setShowDiagnostics);
-  const { saveState, save } = useSave({ project, openFileId });
+  const saving = useSave({ project, openFileId });
 
   const diagnostics = useMemo(
     () => (current.language === "java" ? checkJavaSource(current.content) : []),
@@ -44,7 +44,6 @@ export function useModCreator(showDiagnostics: boolean, setShowDiagnostics: (v: 
     openContextMenu,
     closeContextMenu,
     onContextAction,
-    saveState,
-    save,
+    ...saving,
   };
 }

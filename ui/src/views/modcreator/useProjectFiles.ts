@@ -15,8 +15,8 @@ import { keepSession, openSession } from "./projectSession";
 import { useLatest } from "./useLatest";
 
 export function useProjectFiles() {
-  const [project, setProject] = useState<Project>(() => openSession().project);
-  const [openFileId, setOpenFileId] = useState<string>(() => openSession().openFileId);
+  const [project, setProject] = useState<Project>(() => openSession().current.project);
+  const [openFileId, setOpenFileId] = useState<string>(() => openSession().current.openFileId);
   const [renamingId, setRenamingId] = useState<string | null>(null);
   const current = currentEntry(project, openFileId);
   const latest = useLatest({ project, openFileId, currentId: current.id });
