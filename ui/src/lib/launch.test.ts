@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { installFakeBridge } from "../test/fakeBridge";
+import type { BridgeArgs } from "./bridge";
 import { isListed, launchActiveProfile, launchErrorText, planLaunch, profileToggles } from "./launch";
 import type { ModInfo } from "./types";
 
@@ -74,6 +75,13 @@ describe("profile matching", () => {
     ["the switched name is the one the native side gives", ["a.jar.jar", "a.jar.disabled"], [], "exact", []],
     ["of two files that switch to the same name only the first is switched", ["a.jar", "a.jar.jar"], [], "exact", ["a.jar"]],
     ["an empty list leaves only the always-on mods", ["a.jar", "fabric-api-x.jar", "velmorinth-v1.jar.disabled"], [], "prefix", ["a.jar"]],
+    [
+      "a name that is not UTF-8 (shown with U+FFFD) names no file and is left alone",
+      ["caf\uFFFD.jar", "sodium\uFFFD.jar.disabled", "iris.jar", "lithium.jar.disabled"],
+      ["sodium.jar", "lithium.jar"],
+      "prefix",
+      ["iris.jar", "lithium.jar.disabled"],
+    ],
   ] as const)("%s", (_what, files, list, match, toggles) => {
     expect(profileToggles(files.map(mod), list, match)).toEqual(toggles);
   });
@@ -117,6 +125,19 @@ describe("launchActiveProfile", () => {
     expect(launchErrorText(failure)).toBe("Launch failed: could not switch b.jar: Permission denied (os error 13)");
     expect(bridge.callsOf("toggle_mod")).toEqual([{ modFilename: "a.jar" }, { modFilename: "b.jar" }]);
     expect(bridge.callsOf("launch_minecraft")).toEqual([]);
+  });
+
+  it("a file whose name is not UTF-8 stays as it is and the game starts", async () => {
+    localStorage.setItem("vm:activeProfileId", "performance");
+    const files = ["caf\uFFFD.jar", "iris.jar", "sodium-fabric-0.6.0.jar.disabled"];
+    const bridge = installFakeBridge({
+      list_installed_mods: files.map(mod),
+      toggle_mod: ({ modFilename }: BridgeArgs) => (String(modFilename).includes("\uFFFD") ? new Error("No such file or directory (os error 2)") : "renamed"),
+      launch_minecraft: ok,
+    });
+    await launchActiveProfile();
+    expect(bridge.callsOf("toggle_mod")).toEqual([{ modFilename: "iris.jar" }, { modFilename: "sodium-fabric-0.6.0.jar.disabled" }]);
+    expect(bridge.callsOf("launch_minecraft")).toEqual([{}]);
   });
 
   it("starts the game untouched for a stored id that names no profile", () => {

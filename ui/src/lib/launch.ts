@@ -81,12 +81,14 @@ export function switchedName(filename: string): string {
  * The files to switch so that exactly the profile's mods are on, the always-on
  * mods apart. A file whose switched name is taken, by a file in the folder or
  * by an earlier switch, is left as it is: the rename would replace that file.
+ * A name holding U+FFFD stands for a name that is not UTF-8: it names no file
+ * `toggle_mod` can find, so that file is left as it is too.
  */
 export function profileToggles(mods: readonly ModInfo[], listed: readonly string[], match: ListMatch): string[] {
   const taken = new Set(mods.map((m) => m.filename));
   const toggles: string[] = [];
   for (const { filename } of mods) {
-    if (!isModFile(filename) || isAlwaysOn(filename)) continue;
+    if (!isModFile(filename) || isAlwaysOn(filename) || filename.includes("\uFFFD")) continue;
     if (filename.endsWith(".jar") === isListed(filename, listed, match)) continue;
     const target = switchedName(filename);
     if (taken.has(target)) continue;
