@@ -55,12 +55,18 @@ describe("App start-up and navigation", () => {
     await waitFor(() => expect(localStorage.getItem("app:currentPage")).toBe("settings"));
   });
 
+  const made = (id: string, name: string) => ({ id, name, description: "", modFilenames: [], icon: "cube", color: "#3b82f6", createdAt: 1, lastUsed: 1 });
   it.each([
-    [null, "Performance"],
-    ["pvp", "PvP"],
-    ["profile_1_abcd", "Default"],
-  ])("names the stored active profile %s on the Dashboard as %s", async (stored, name) => {
+    [null, null, "Performance"],
+    ["pvp", null, "PvP"],
+    ["profile_1_abcd", null, "Default"],
+    ["profile_1_abcd", [made("profile_1_abcd", "Survival Pack")], "Survival Pack"],
+    ["profile_2_efgh", [made("profile_1_abcd", "Survival Pack"), made("profile_2_efgh", "Survival Pack (Copy)")], "Survival Pack (Copy)"],
+    [null, [made("performance", "Speed")], "Speed"],
+    ["pvp", [made("profile_1_abcd", "Survival Pack")], "PvP"],
+  ])("names the stored active profile %s of the list %j on the Dashboard as %s", async (stored, list, name) => {
     if (stored !== null) localStorage.setItem("vm:activeProfileId", stored);
+    if (list !== null) localStorage.setItem("vm:profiles", JSON.stringify(list));
     start();
     const card = await screen.findByRole("region", { name: "Active Profile" });
     expect(within(card).getByText(name)).toBeTruthy();

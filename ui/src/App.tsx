@@ -1,7 +1,7 @@
 import { Suspense, lazy, useCallback, useEffect, useRef, useState } from "react";
 import { detectFabricDir, detectMinecraftDir, listInstalledMods } from "./lib/commands";
 import { initialPage, toPageId, type PageId } from "./lib/pages";
-import { profileDisplayName, readActiveProfileId } from "./lib/profiles";
+import { activeProfileDisplayName } from "./lib/profiles";
 import { STORAGE_KEYS, writeText } from "./lib/storage";
 import { startMotionGate, type MotionGate } from "./shell/motion";
 import type { ModInfo } from "./lib/types";
@@ -96,7 +96,7 @@ export default function App() {
     return () => document.removeEventListener("keydown", onKey);
   }, []);
 
-  const activeProfileName = profileDisplayName(readActiveProfileId());
+  const activeProfileName = activeProfileDisplayName();
 
   return (
     <div className="flex h-screen w-screen flex-col overflow-hidden bg-surface-base">

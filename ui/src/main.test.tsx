@@ -47,6 +47,7 @@ describe("start of the page over the prerendered start view", () => {
   it.each([
     ["another stored page", { "app:currentPage": "my-mods" }, "My Mods"],
     ["another active profile", { "vm:activeProfileId": "pvp" }, "PvP"],
+    ["another name of the active profile", { "vm:profiles": JSON.stringify([{ id: "performance", name: "Speed", modFilenames: [] }]) }, "Speed"],
   ])("renders anew for %s", async (_, stored, shown) => {
     entryDocument();
     const { errors, launchBefore } = await startPage(stored);

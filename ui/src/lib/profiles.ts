@@ -150,7 +150,16 @@ export function findActiveProfile(profiles: Profile[], activeId: string): Profil
   return profiles.find((p) => p.id === activeId) ?? profiles[0];
 }
 
-/** Name shown for the active profile outside the Profiles view. */
+/**
+ * Name shown for the active profile outside the Profiles view: the stored profile's own name, else
+ * the rule for an id that names no stored profile.
+ */
+export function activeProfileDisplayName(): string {
+  const id = readActiveProfileId();
+  return loadProfiles().find((p) => p.id === id)?.name || profileDisplayName(id);
+}
+
+/** Name of an active id that names no stored profile. */
 export function profileDisplayName(id: string): string {
   if (id === "performance") return "Performance";
   if (id === "pvp") return "PvP";

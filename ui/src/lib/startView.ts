@@ -1,5 +1,5 @@
 import { initialPage } from "./pages";
-import { profileDisplayName, readActiveProfileId } from "./profiles";
+import { activeProfileDisplayName } from "./profiles";
 
 /**
  * What the first render of the page depends on from web storage: the page shown at start and the
@@ -7,5 +7,5 @@ import { profileDisplayName, readActiveProfileId } from "./profiles";
  * when this is the same at run time.
  */
 export function startViewKey(): string {
-  return `${initialPage()}|${profileDisplayName(readActiveProfileId())}`;
+  return `${initialPage()}|${activeProfileDisplayName()}`;
 }
