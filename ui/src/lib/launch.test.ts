@@ -145,3 +145,43 @@ describe("launchActiveProfile", () => {
     expect(planLaunch("gone")).toEqual({ kind: "none" });
   });
 });
+
+describe("planLaunch for a copy of a built-in profile", () => {
+  const PERFORMANCE = ["sodium.jar", "lithium.jar", "ferritecore.jar", "modernfix.jar", "starlight.jar"];
+  const stored = (fields: Record<string, unknown>) => ({
+    id: "profile_2_copy",
+    name: "Performance (Copy)",
+    description: "Maximum FPS with optimization mods",
+    modFilenames: PERFORMANCE,
+    icon: "zap",
+    color: "#a3e635",
+    createdAt: 2,
+    lastUsed: 2,
+    ...fields,
+  });
+
+  it.each([
+    ["a copy stored with its matching", { listMatch: "prefix" }, "prefix"],
+    ["a copy stored before copies kept their matching", {}, "prefix"],
+    ["an old copy of PvP", { modFilenames: ["sodium.jar", "tessalin-hud.jar", "lithium.jar"], description: "Competitive PvP modpack" }, "prefix"],
+    ["a profile made with the same names but its own description", { description: "mine" }, "exact"],
+    ["the same names in another order", { modFilenames: [...PERFORMANCE].reverse() }, "exact"],
+    ["a copy of a page profile that says it matches exactly", { listMatch: "exact" }, "exact"],
+    ["an unknown matching word", { listMatch: "fuzzy", description: "mine" }, "exact"],
+  ])("%s matches %s", (_what, fields, match) => {
+    localStorage.setItem("vm:profiles", JSON.stringify([stored(fields)]));
+    const plan = planLaunch("profile_2_copy");
+    expect(plan).toEqual({ kind: "profile", modFilenames: stored(fields).modFilenames, match });
+  });
+
+  it("a copy of Performance switches the files Performance switches", () => {
+    const files = ["sodium-fabric-0.6.0.jar", "lithium-fabric-0.14.3.jar", "ferritecore-7.0.jar", "iris.jar", "modernfix.jar.disabled"].map(mod);
+    localStorage.setItem("vm:profiles", JSON.stringify([stored({})]));
+    const toggles = (id: string) => {
+      const plan = planLaunch(id);
+      return plan.kind === "profile" ? profileToggles(files, plan.modFilenames, plan.match) : null;
+    };
+    expect(toggles("profile_2_copy")).toEqual(["iris.jar", "modernfix.jar.disabled"]);
+    expect(toggles("profile_2_copy")).toEqual(toggles("performance"));
+  });
+});

@@ -3,7 +3,14 @@
 // switches mods for a profile; the native launch is always called without one.
 import { launchMinecraft, listInstalledMods, toggleMod } from "./commands";
 import { errorText } from "./errorText";
-import { builtInProfiles, isBuiltInProfileId, loadProfiles, readStoredActiveProfileId } from "./profiles";
+import {
+  type ListMatch,
+  builtInProfiles,
+  isBuiltInProfileId,
+  loadProfiles,
+  profileListMatch,
+  readStoredActiveProfileId,
+} from "./profiles";
 import type { ModInfo } from "./types";
 
 /** A mod file the profile's switch could not rename; the launch stops there. */
@@ -45,9 +52,6 @@ export function isAlwaysOn(filename: string): boolean {
   const name = enabledForm(filename);
   return name.startsWith("fabric-api") || name === "velmorinth-v1.jar";
 }
-
-/** How a profile's names pick files: exactly, or by name less ".jar" as a prefix (the built-in lists). */
-export type ListMatch = "exact" | "prefix";
 
 /**
  * Whether a mod file belongs to a profile's list, by its switched-on name.
@@ -106,7 +110,8 @@ export type LaunchPlan = { kind: "none" } | { kind: "profile"; modFilenames: str
  * Only a profile the player activated is applied. With no stored active id,
  * or one that names no profile, the game starts with its mods as they are.
  * Built-in ids take the page's own lists, matched by prefix; a profile made
- * in the page holds the exact file names that were ticked.
+ * in the page holds the exact file names that were ticked, and a copy picks
+ * files the way its original does.
  */
 export function planLaunch(storedId: string | null = readStoredActiveProfileId()): LaunchPlan {
   if (!storedId) return { kind: "none" };
@@ -115,7 +120,9 @@ export function planLaunch(storedId: string | null = readStoredActiveProfileId()
     return { kind: "profile", modFilenames: builtIn?.modFilenames ?? [], match: "prefix" };
   }
   const profile = loadProfiles().find((p) => p.id === storedId);
-  return profile ? { kind: "profile", modFilenames: profile.modFilenames, match: "exact" } : { kind: "none" };
+  return profile
+    ? { kind: "profile", modFilenames: profile.modFilenames, match: profileListMatch(profile) }
+    : { kind: "none" };
 }
 
 /**

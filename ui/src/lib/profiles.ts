@@ -4,6 +4,9 @@ import { STORAGE_KEYS, readJson, readText, writeJson } from "./storage";
 
 export type ProfileIcon = "cube" | "zap" | "compass" | "palette" | "swords";
 
+/** How a profile's names pick files: exactly, or by name less ".jar" as a prefix (the built-in lists). */
+export type ListMatch = "exact" | "prefix";
+
 export interface Profile {
   id: string;
   name: string;
@@ -13,6 +16,11 @@ export interface Profile {
   color: string;
   createdAt: number;
   lastUsed: number;
+  /**
+   * Kept by copies, so a copy of a built-in profile picks the files its original picks. Absent in
+   * profiles made in the dialog and in copies stored without it: `profileListMatch` decides.
+   */
+  listMatch?: ListMatch;
 }
 
 export const DEFAULT_ACTIVE_PROFILE_ID = "performance";
@@ -80,7 +88,7 @@ function toProfile(v: unknown): Profile | null {
   const r = v as Record<string, unknown>;
   if (typeof r.id !== "string" || typeof r.name !== "string" || !isStringArray(r.modFilenames)) return null;
   const num = (x: unknown) => (typeof x === "number" && Number.isFinite(x) ? x : 0);
-  return {
+  const profile: Profile = {
     id: r.id,
     name: r.name,
     description: typeof r.description === "string" ? r.description : "",
@@ -90,6 +98,21 @@ function toProfile(v: unknown): Profile | null {
     createdAt: num(r.createdAt),
     lastUsed: num(r.lastUsed),
   };
+  if (r.listMatch === "exact" || r.listMatch === "prefix") profile.listMatch = r.listMatch;
+  return profile;
+}
+
+const sameNames = (a: readonly string[], b: readonly string[]) => a.length === b.length && a.every((n, i) => n === b[i]);
+
+/** How a profile's file names pick the files Launch keeps on. */
+export function profileListMatch(profile: Profile): ListMatch {
+  if (isBuiltInProfileId(profile.id)) return "prefix";
+  if (profile.listMatch) return profile.listMatch;
+  // A copy stored before copies kept the key: it still holds a built-in's names, in order, and its description.
+  const copied = builtInTemplate.some(
+    (b) => sameNames(b.modFilenames, profile.modFilenames) && b.description === profile.description,
+  );
+  return copied ? "prefix" : "exact";
 }
 
 /** One element of the stored list: a profile the page reads, or one it cannot read and keeps as it is. */

@@ -1,5 +1,6 @@
 import { act, renderHook } from "@testing-library/react";
 import { describe, expect, it } from "vitest";
+import { planLaunch } from "../../lib/launch";
 import { loadProfiles } from "../../lib/profiles";
 import { customProfile as custom, storedProfiles as stored } from "../../test/profiles";
 import { useProfiles } from "./useProfiles";
@@ -71,6 +72,29 @@ describe("useProfiles", () => {
     expect(copy.id).not.toBe(orig.id);
     expect(copy).toMatchObject({ description: "desc", modFilenames: ["a.jar"], color: "#112233", icon: "zap" });
     expect(Object.keys(orig)).toEqual(["id", "name", "description", "modFilenames", "icon", "color", "createdAt", "lastUsed"]);
+  });
+
+  it.each(["performance", "pvp"])("a copy of %s, and a copy of that copy, pick files as the original does", (id) => {
+    const { result } = renderHook(() => useProfiles());
+    act(() => result.current.duplicateProfile(id, "Copy"));
+    const copy = stored()[3];
+    act(() => result.current.duplicateProfile(copy.id, "Copy (Copy)"));
+    const copyOfCopy = stored()[4];
+    for (const p of [copy, copyOfCopy]) expect(planLaunch(p.id)).toEqual(planLaunch(id));
+    // Readable by an older page: the keys it knows keep their types; it ignores the new one.
+    expect(Object.keys(copy)).toEqual(["id", "name", "description", "modFilenames", "icon", "color", "createdAt", "lastUsed", "listMatch"]);
+    expect(copy.listMatch).toBe("prefix");
+  });
+
+  it("a copy of a copy stored before copies kept their matching still picks by prefix", () => {
+    const old = { ...loadProfiles()[1], id: "profile_1_old", name: "Performance (Copy)" };
+    localStorage.setItem("vm:profiles", JSON.stringify([old, custom("profile_2_mine")]));
+    const { result } = renderHook(() => useProfiles());
+    act(() => result.current.duplicateProfile("profile_1_old", "Performance (Copy) (Copy)"));
+    act(() => result.current.duplicateProfile("profile_2_mine", "mine (Copy)"));
+    const [, , copyOfOld, copyOfMine] = stored();
+    expect([copyOfOld.listMatch, copyOfMine.listMatch]).toEqual(["prefix", "exact"]);
+    expect(planLaunch(copyOfOld.id)).toMatchObject({ kind: "profile", match: "prefix" });
   });
 
   it("activation stamps storage but keeps the order in memory, and later writes keep the stamp", () => {

@@ -1,5 +1,12 @@
 import { useCallback, useState } from "react";
-import { type Profile, type ProfileSlot, findActiveProfile, generateProfileId, profilesOf } from "../../lib/profiles";
+import {
+  type Profile,
+  type ProfileSlot,
+  findActiveProfile,
+  generateProfileId,
+  profileListMatch,
+  profilesOf,
+} from "../../lib/profiles";
 import { useActiveProfileId } from "./useActiveProfileId";
 import { mapProfiles, useProfileList } from "./useProfileList";
 
@@ -101,6 +108,8 @@ export function useProfiles(): ProfileStore {
         name: newName,
         createdAt: now,
         lastUsed: now,
+        // The copy's own id is no built-in one: it keeps how its original picks files.
+        listMatch: profileListMatch(source),
       };
       replace([...slots.current, { profile: copy }]);
     },
