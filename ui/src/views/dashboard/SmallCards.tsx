@@ -43,7 +43,7 @@ export function ActiveProfileCard({ name, onNavigate }: { name: string; onNaviga
     <DashboardCard icon={Layers} label="Active Profile">
       <div className="flex items-center gap-2">
         <span className="animate-glow-wave h-2.5 w-2.5 rounded-full bg-lime" />
-        <span className="text-base font-bold text-white">{name}</span>
+        <span className="min-w-0 break-words text-base font-bold text-white">{name}</span>
       </div>
       <button type="button" className={linkButton} onClick={() => onNavigate("profiles")}>
         Switch profile <ChevronRight size={14} aria-hidden />
