@@ -208,6 +208,35 @@ Status copy_file(const std::string& from, const std::string& to) {
   return file->commit();
 }
 
+namespace {
+
+// The name is taken by an entry we create exclusively (a folder may only be renamed over an empty
+// folder, anything else over a file), so a second switch to the same name finds it taken.
+Result<bool> rename_over_claim(const std::string& from, const std::string& to) {
+  struct stat source;
+  if (::lstat(from.c_str(), &source) != 0) return os_fail();
+  bool folder = S_ISDIR(source.st_mode);
+  Fd claim{-1};
+  if (folder ? ::mkdir(to.c_str(), 0700) != 0
+             : (claim.fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600)) < 0) {
+    if (errno == EEXIST) return false;
+    return os_fail();
+  }
+  struct stat claimed;
+  bool known = !folder && ::fstat(claim.fd, &claimed) == 0;
+  if (::rename(from.c_str(), to.c_str()) == 0) return true;
+  int err = errno;
+  // Only our own claim goes: rmdir leaves a filled folder, the inode check another file.
+  struct stat now;
+  if (folder)
+    ::rmdir(to.c_str());
+  else if (known && ::lstat(to.c_str(), &now) == 0 && now.st_dev == claimed.st_dev && now.st_ino == claimed.st_ino)
+    ::unlink(to.c_str());
+  return fail(os_error_text(err));
+}
+
+}  // namespace
+
 Result<bool> rename_no_replace(const std::string& from, const std::string& to) {
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
   if (errno == EEXIST) return false;
@@ -220,14 +249,9 @@ Result<bool> rename_no_replace(const std::string& from, const std::string& to) {
     return fail(os_error_text(err));
   }
   if (errno == EEXIST) return false;
-  // A folder, or a file system without hard links: a checked rename is all that is left.
+  // A folder, or a file system without hard links: claim the name, then rename over our claim.
   if (errno != EPERM && errno != ENOTSUP && errno != ENOSYS && errno != EMLINK) return os_fail();
-  struct stat st;
-  if (::lstat(from.c_str(), &st) != 0) return os_fail();
-  if (::lstat(to.c_str(), &st) == 0) return false;
-  if (errno != ENOENT) return os_fail();
-  if (::rename(from.c_str(), to.c_str()) != 0) return os_fail();
-  return true;
+  return rename_over_claim(from, to);
 }
 
 Status remove_file(const std::string& path) {
