@@ -234,24 +234,42 @@ TEST_F(LaunchCommandLine, WithoutAProfileIdNoModNameChanges) {
   }
 }
 
-// Regression: Launch with Performance switched journeymap.jar off over the player's older
-// journeymap.jar.disabled, which was gone.
-TEST_F(LaunchCommandLine, ASwitchLeavesAModPresentUnderBothNamesAsItIsAndLaunches) {
-  const std::map<std::string, std::string> pairs = {
-      {"journeymap.jar", "on copy\xff"},        {"journeymap.jar.disabled", "older copy\x01"},  // switch off
-      {"sodium.jar.disabled", "older sodium"}, {"sodium.jar", "sodium on"}};                  // switch on
-  for (const auto& [name, bytes] : pairs) write_file(g + "/mods/" + name, bytes);
-  write_file(g + "/mods/iris.jar", "iris");
-  write_file(g + "/mods/lithium.jar.disabled", "lithium");
+// Writes `kept` and `switched` into the mods folder, launches with the Performance switch and
+// checks that the launch went on and that every file of `kept` has its name and bytes still.
+void launch_keeping(LaunchFixture& f, const std::map<std::string, std::string>& kept,
+                    const std::vector<std::string>& switched) {
+  for (const auto& [name, bytes] : kept) write_file(f.g + "/mods/" + name, bytes);
+  for (const std::string& name : switched) write_file(f.g + "/mods/" + name, name);
   vmtest::TestState t;
-  FakeWhichPath path(home.path() + "/fakebin", "/bin/true");
+  FakeWhichPath path(f.home.path() + "/fakebin", "/bin/true");
   auto a = call(t.state, "launch_minecraft", R"({"profileId":"performance"})");
   ASSERT_TRUE(a) << a.error();
   EXPECT_EQ(*a, vm::kLaunched);
-  for (const auto& [name, bytes] : pairs) EXPECT_EQ(read_file(g + "/mods/" + name), bytes) << name;
+  for (const auto& [name, bytes] : kept) EXPECT_EQ(read_file(f.g + "/mods/" + name), bytes) << name;
+}
+
+// Regression: Launch with Performance switched journeymap.jar off over the player's older
+// journeymap.jar.disabled, which was gone.
+TEST_F(LaunchCommandLine, ASwitchLeavesAModPresentUnderBothNamesAsItIsAndLaunches) {
+  launch_keeping(*this,
+                 {{"journeymap.jar", "on copy\xff"}, {"journeymap.jar.disabled", "older copy\x01"},  // switch off
+                  {"sodium.jar.disabled", "older sodium"}, {"sodium.jar", "sodium on"}},            // switch on
+                 {"iris.jar", "lithium.jar.disabled"});
   // The mods around the pairs are still switched.
   EXPECT_EQ(names_in(g + "/mods"), (std::set<std::string>{"journeymap.jar", "journeymap.jar.disabled", "sodium.jar",
                                                           "sodium.jar.disabled", "iris.jar.disabled", "lithium.jar"}));
+}
+
+// Regression: a name that is not UTF-8 (caf\xE9.jar, Latin-1) was switched under its decoded text,
+// caf\xEF\xBF\xBD.jar.disabled: the file lost its own name. Such a file is left as it is.
+TEST_F(LaunchCommandLine, ASwitchLeavesANameThatIsNotUtf8AsItIsAndLaunches) {
+  launch_keeping(*this,
+                 {{"caf\xE9.jar", "latin-1 on"},                           // unlisted: would be switched off
+                  {"sodium-\xE9" "dition.jar.disabled", "sodium off"},     // listed: would be switched on
+                  {"\xFF\xFE.jar", "not text at all"}},
+                 {"iris.jar"});
+  EXPECT_EQ(names_in(g + "/mods"), (std::set<std::string>{"caf\xE9.jar", "sodium-\xE9" "dition.jar.disabled",
+                                                          "\xFF\xFE.jar", "iris.jar.disabled"}));
 }
 
 TEST_F(LaunchCommandLine, NativesAreUnpackedOnlyIntoAFolderWithoutLibraries) {

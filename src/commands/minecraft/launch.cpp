@@ -51,7 +51,9 @@ Status apply_profile(const std::string& game_dir, const std::vector<std::string>
   auto entries = fs::read_dir(mods);
   if (!entries) return fail(entries.error());
   for (const fs::DirEntry& entry : *entries) {
-    std::string name = lossy_utf8(entry.name);
+    // Its decoded text is not its name: a rename would give the file another name, not a switch.
+    if (!is_utf8(entry.name)) continue;
+    const std::string& name = entry.name;
     std::string new_name;
     if (name.ends_with(".jar") && !is_listed(name, list))
       new_name = disabled_name(name);
