@@ -193,6 +193,8 @@ Status create_dir_all(const std::string& path) {
   return {};
 }
 
+void (*copy_chunk_hook)() = nullptr;
+
 Status copy_file(const std::string& from, const std::string& to) {
   // Opened without waiting for a writer, so a named pipe is refused rather than waited on.
   Fd source{::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
@@ -203,8 +205,20 @@ Status copy_file(const std::string& from, const std::string& to) {
   auto file = AtomicFile::create(to, 0600);
   if (!file) return fail(file.error());
   if (auto moded = file->set_mode(st.st_mode & 07777); !moded) return moded;
-  if (auto copied = read_chunks(source.fd, [&file](std::string_view chunk) { return file->write(chunk); }); !copied)
-    return copied;
+  std::uint64_t copied = 0;
+  auto read = read_chunks(source.fd, [&](std::string_view chunk) -> Status {
+    if (auto written = file->write(chunk); !written) return written;
+    copied += chunk.size();
+    if (copy_chunk_hook) copy_chunk_hook();
+    return {};
+  });
+  if (!read) return read;
+  // Written to while we read: the copy would mix two versions, so it is dropped, never committed.
+  struct stat after;
+  if (::fstat(source.fd, &after) != 0) return os_fail();
+  if (copied != static_cast<std::uint64_t>(st.st_size) || after.st_size != st.st_size || after.st_ino != st.st_ino ||
+      after.st_dev != st.st_dev || after.st_mtim.tv_sec != st.st_mtim.tv_sec || after.st_mtim.tv_nsec != st.st_mtim.tv_nsec)
+    return fail(kSourceChanged + from);
   return file->commit();
 }
 

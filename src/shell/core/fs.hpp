@@ -51,8 +51,13 @@ Result<std::string> read_file(const std::string& path);
 Status write_file(const std::string& path, std::string_view data, unsigned mode = 0644);
 Status create_dir_all(const std::string& path);
 // Reads a regular file (anything else is refused before a byte is read) and writes it to `to`
-// through an AtomicFile with the source's permission bits, a bounded chunk at a time.
+// through an AtomicFile with the source's permission bits, a bounded chunk at a time. A source
+// whose size, modification time or identity changes during the copy (or that gives other than its
+// size in bytes) fails with kSourceChanged followed by `from`; `to` is then left as it was.
 Status copy_file(const std::string& from, const std::string& to);
+inline constexpr const char* kSourceChanged = "Source file changed while it was copied: ";
+// Test seam: when set, called after each chunk copy_file has written (a test changes the source there).
+extern void (*copy_chunk_hook)();
 // Renames `from` to `to` unless an entry named `to` exists (any kind, a dangling link included),
 // which is never replaced: answers false then, with nothing renamed.
 Result<bool> rename_no_replace(const std::string& from, const std::string& to);
