@@ -12,10 +12,12 @@ const CODE = "M.C5_e2e%21";
 let app;
 let fake;
 // "redirect": the authorize page sends the window straight on to the desktop page with a code;
-// "stay": it shows a page and waits, as a user who has not signed in yet; "beacon": it sends the
-// window to a page that only mentions the desktop page and carries another code, which then goes
-// on to the desktop page with the real code.
+// "stay": it shows a page and waits, as a user who has not signed in yet. The decoys hand the
+// window another code first and then go on to the desktop page with the real code: "beacon" sends
+// it to a page that only mentions the desktop page; "iframe" shows a page that embeds the desktop
+// page with a code; "fragment" sends it to the desktop page with a code after "#" only.
 let authorizeMode = "redirect";
+const goOn = `setTimeout(() => location.replace("/oauth20_desktop.srf?code=${CODE}"), 300)`;
 
 before(async () => {
   fake = await startFake({
@@ -24,14 +26,27 @@ before(async () => {
         return { status: 302, headers: { location: `${fake.base}/oauth20_desktop.srf?code=${CODE}&lc=1033` }, body: "" };
       if (authorizeMode === "beacon")
         return { status: 302, headers: { location: `${fake.base}/beacon?x=oauth20_desktop&code=ATTACKER` }, body: "" };
+      if (authorizeMode === "fragment")
+        return { status: 302, headers: { location: `${fake.base}/oauth20_desktop.srf#?code=ATTACKER` }, body: "" };
+      if (authorizeMode === "iframe")
+        return {
+          status: 200,
+          headers: { "content-type": "text/html" },
+          body: `<html><body><iframe src="/oauth20_desktop.srf?code=ATTACKER" onload='${goOn}'></iframe></body></html>`,
+        };
       return { status: 200, headers: { "content-type": "text/html" }, body: "<html><head><title>Sign in</title></head><body><h1>Sign in</h1></body></html>" };
     },
     "GET /beacon": () => ({
       status: 200,
       headers: { "content-type": "text/html" },
-      body: `<html><body><script>setTimeout(() => location.replace("/oauth20_desktop.srf?code=${CODE}"), 300);</script></body></html>`,
+      body: `<html><body><script>${goOn};</script></body></html>`,
     }),
-    "GET /oauth20_desktop.srf": () => ({ status: 200, headers: { "content-type": "text/html" }, body: "<html><body></body></html>" }),
+    // Reached with a code only after "#", the page goes on to the real redirect.
+    "GET /oauth20_desktop.srf": () => ({
+      status: 200,
+      headers: { "content-type": "text/html" },
+      body: `<html><body><script>if (location.hash) ${goOn};</script></body></html>`,
+    }),
     ...signInRoutes,
   });
   app = await startApp({
@@ -115,16 +130,26 @@ test("a second sign-in fails while the window is open, and closing it ends the f
   assert.equal(fs.readFileSync(profileFile(), "utf8"), JSON.stringify(PROFILE));
 });
 
-test("a page that only mentions the desktop page hands over nothing; the real redirect still signs in", async () => {
-  authorizeMode = "beacon";
-  const seenBefore = fake.requests.length;
-  const result = await invoke(app.driver, "microsoft_login", {});
-  assert.deepEqual(result, { ok: true, value: PROFILE });
-  const seen = fake.requests.slice(seenBefore);
-  assert.ok(seen.some((r) => r.url.startsWith("/beacon?x=oauth20_desktop&code=ATTACKER")), "the beacon was not shown");
-  const tokens = seen.filter((r) => r.url === "/oauth20_token.srf");
-  assert.equal(tokens.length, 1);
-  assert.ok(tokens[0].body.includes("&code=M.C5_e2e%2521&"), tokens[0].body);
-  assert.ok(!tokens[0].body.includes("ATTACKER"), tokens[0].body);
-  await app.driver.wait(async () => (await windowCount()) === 1, 10000, "the sign-in window stayed open");
-});
+// Each decoy reaches the window first; only the top frame's navigation to the desktop page, with
+// the code in its query, hands a code over.
+const decoys = [
+  { mode: "beacon", what: "a page that only mentions the desktop page", shown: (url) => url.startsWith("/beacon?x=oauth20_desktop&code=ATTACKER") },
+  { mode: "iframe", what: "a frame showing the desktop page with a code", shown: (url) => url === "/oauth20_desktop.srf?code=ATTACKER" },
+  { mode: "fragment", what: "the desktop page with a code after #", shown: (url) => url === "/oauth20_desktop.srf" },
+];
+
+for (const decoy of decoys) {
+  test(`${decoy.what} hands over nothing; the real redirect still signs in`, async () => {
+    authorizeMode = decoy.mode;
+    const seenBefore = fake.requests.length;
+    const result = await invoke(app.driver, "microsoft_login", {});
+    assert.deepEqual(result, { ok: true, value: PROFILE });
+    const seen = fake.requests.slice(seenBefore);
+    assert.ok(seen.some((r) => decoy.shown(r.url)), "the decoy was not shown");
+    const tokens = seen.filter((r) => r.url === "/oauth20_token.srf");
+    assert.equal(tokens.length, 1);
+    assert.ok(tokens[0].body.includes("&code=M.C5_e2e%2521&"), tokens[0].body);
+    assert.ok(!tokens[0].body.includes("ATTACKER"), tokens[0].body);
+    await app.driver.wait(async () => (await windowCount()) === 1, 10000, "the sign-in window stayed open");
+  });
+}

@@ -252,6 +252,14 @@ TEST(LoginNavigation, HandsOverOnlyNavigationsToTheRedirectPage) {
       {"https://login.example/oauth20_desktop.srf?error=access_denied", std::nullopt},
       // Contains "code=" and the page's name, but neither "?code=" nor "&code=".
       {"https://login.example/oauth20_desktop.srf#code=abc", std::nullopt},
+      // The code is read from the query alone: a fragment neither gives one nor extends one.
+      {"https://login.example/oauth20_desktop.srf#?code=ATTACKER", std::nullopt},
+      {"https://login.example/oauth20_desktop.srf#&code=ATTACKER", std::nullopt},
+      {"https://login.example/oauth20_desktop.srf?lc=1#&code=ATTACKER", std::nullopt},
+      {"https://login.example/oauth20_desktop.srf?lc=1#?code=ATTACKER&x", std::nullopt},
+      {"https://login.example/oauth20_desktop.srf?code=M.C5#frag", "M.C5"},
+      {"https://login.example/oauth20_desktop.srf?lc=1&code=M.C6#?code=ATTACKER", "M.C6"},
+      {"https://login.example/oauth20_desktop.srf?lc=1&code=#x", ""},
       // Pages that merely mention the redirect page: another host, port, scheme or path.
       {"http://localhost:8123/beacon?x=oauth20_desktop&code=ATTACKER", std::nullopt},
       {"https://evil.example/oauth20_desktop.srf?code=ATTACKER", std::nullopt},

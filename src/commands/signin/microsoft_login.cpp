@@ -33,6 +33,13 @@ std::string page_of(std::string_view address) {
   return parsed->substr(0, parsed->find_first_of("?#"));
 }
 
+// The query of an address with its leading "?", without the fragment; empty when it has none.
+std::string_view query_of(std::string_view address) {
+  address = address.substr(0, address.find('#'));
+  size_t at = address.find('?');
+  return at == std::string_view::npos ? std::string_view() : address.substr(at);
+}
+
 // True when `address` has the scheme, host, port and path of `redirect_uri`.
 bool is_redirect_page(std::string_view address, std::string_view redirect_uri) {
   std::string page = page_of(address);
@@ -43,8 +50,9 @@ bool is_redirect_page(std::string_view address, std::string_view redirect_uri) {
 
 bool on_login_navigation(const std::string& address, const std::string& redirect_uri, CodeSenderSlot& slot) {
   // Any page shown in the window can navigate it: only the redirect page itself carries our code.
+  // The redirect sends the code in its query: text after "#" is never read as one.
   if (is_redirect_page(address, redirect_uri)) {
-    if (auto code = extract_code_from_redirect(address)) {
+    if (auto code = extract_code_from_redirect(query_of(address))) {
       std::lock_guard<std::mutex> lock(slot.mutex);
       if (slot.sender) {
         oneshot::Sender sender = std::move(*slot.sender);

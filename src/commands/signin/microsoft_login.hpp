@@ -38,8 +38,9 @@ struct CodeSenderSlot {
 // next "&". Returned as found: not decoded, possibly empty.
 std::optional<std::string> extract_code_from_redirect(std::string_view address);
 
-// The sign-in window's navigation handler: hands over the code of the first navigation to the
-// redirect page: an address with the scheme, host, port and path of `redirect_uri`. Always allows the navigation.
+// The sign-in window's navigation handler (top frame only): hands over the code of the first
+// navigation to the redirect page, an address with the scheme, host, port and path of
+// `redirect_uri`, taken from its query alone (not its fragment). Always allows the navigation.
 bool on_login_navigation(const std::string& address, const std::string& redirect_uri, CodeSenderSlot& slot);
 
 // ---- The token chain, one function per endpoint ----

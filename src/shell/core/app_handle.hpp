@@ -19,7 +19,8 @@ struct RemoteWindowSpec {
   std::string url;
   int width = 800;
   int height = 600;
-  // Called on the main thread for every navigation of the window, redirects included.
+  // Called on the main thread for every navigation of the window's top frame (never an embedded
+  // frame's), redirects included.
   std::function<void(const std::string& url)> on_navigation;
   // Called on the main thread once the window is gone (closed by the user or by close_window).
   std::function<void()> on_closed;

@@ -228,20 +228,17 @@ void report_navigation(ShellWindow* w, const char* uri) {
 }  // namespace
 
 gboolean GuiShell::on_remote_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
-                                           gpointer data) {
-  auto* w = static_cast<ShellWindow*>(data);
+                                           gpointer) {
   if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
     webkit_policy_decision_ignore(decision);
     return TRUE;
   }
-  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
-  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-  report_navigation(w, webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
+  // Navigation actions are not reported from here: they come from every frame, an embedded one too.
   return FALSE;
 }
 
 void GuiShell::on_remote_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
-  // Server redirects show up here as well as in the policy decisions.
+  // Load events and the view's address belong to the top frame alone; server redirects included.
   if (event == WEBKIT_LOAD_STARTED || event == WEBKIT_LOAD_REDIRECTED || event == WEBKIT_LOAD_COMMITTED)
     report_navigation(static_cast<ShellWindow*>(data), webkit_web_view_get_uri(view));
 }
