@@ -1,6 +1,7 @@
 import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { describe, expect, it, vi } from "vitest";
+import { pastPressGuard } from "./test/clicks";
 import { deferred, installFakeBridge, type FakeAnswer } from "./test/fakeBridge";
 import type { ModInfo } from "./lib/types";
 import { refuseWrites } from "./test/storage";
@@ -208,6 +209,7 @@ describe("Launch button", () => {
     expect((await screen.findByRole("alert")).textContent).toBe("Fabric not installed — install Fabric loader first");
     expect(document.activeElement).toBe(screen.getByRole("button", { name: "Launch" }));
     bridge.answer("launch_minecraft", "Minecraft launched successfully");
+    await pastPressGuard();
     await user.click(screen.getByRole("button", { name: "Launch" }));
     await waitFor(() => expect(screen.queryByRole("alert")).toBeNull());
     // No profile was ever activated: the game starts as it is, with no id and no mod renamed.

@@ -1,6 +1,7 @@
 import { useState } from "react";
 import { Box, Check, LoaderCircle, Play, X } from "lucide-react";
 import { launchActiveProfile, launchErrorText } from "../lib/launch";
+import { usePressGuard } from "../lib/pressGuard";
 
 export interface BottomBarProps {
   fabricOk: boolean;
@@ -14,6 +15,9 @@ export function modsCountText(count: number): string {
 export default function BottomBar({ fabricOk, modsCount }: BottomBarProps) {
   const [launching, setLaunching] = useState(false);
   const [failure, setFailure] = useState("");
+  // The game's start may take a tenth of a second: the second click of a double click must not
+  // start it again.
+  const guard = usePressGuard();
 
   const launch = async () => {
     if (launching) return;
@@ -52,7 +56,7 @@ export default function BottomBar({ fabricOk, modsCount }: BottomBarProps) {
       {/* aria-disabled, not disabled: a disabled button drops the keyboard focus to the document. */}
       <button
         type="button"
-        onClick={launch}
+        onClick={(e) => guard.press(e, launch)}
         aria-disabled={launching}
         className="flex shrink-0 items-center gap-2 rounded-xl bg-lime px-6 py-2 text-sm font-bold text-black transition-transform hover:bg-lime-hover active:scale-[0.97] aria-disabled:cursor-not-allowed aria-disabled:opacity-50 aria-disabled:active:scale-100"
       >

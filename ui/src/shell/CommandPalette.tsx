@@ -2,6 +2,7 @@ import { useMemo, useRef } from "react";
 import { Box, CodeXml, Globe, House, Layers, Search, Settings, Upload, X, type LucideIcon } from "lucide-react";
 import { paletteEntries, paletteTag, type PaletteIconKey } from "./palette";
 import type { Navigate } from "../lib/pages";
+import { useBackdropClose } from "../lib/pressGuard";
 import { useModal } from "../lib/useModal";
 import { usePalette } from "./usePalette";
 
@@ -30,12 +31,14 @@ export default function CommandPalette({ onNavigate, onClose }: CommandPalettePr
 
   const panel = useRef<HTMLDivElement>(null);
   useModal(panel, { onEscape: onClose, initialFocus: inputRef });
+  // Opened from the keyboard only: no click of the opening press can follow.
+  const backdrop = useBackdropClose(onClose);
 
   return (
     <div
       data-testid="palette-backdrop"
       className="animate-fade-in fixed inset-0 z-[100] bg-black/50 px-4 pt-[15vh] backdrop-blur-sm"
-      onClick={onClose}
+      {...backdrop}
     >
       <div
         ref={panel}

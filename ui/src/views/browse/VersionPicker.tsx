@@ -11,6 +11,7 @@ import {
   versionsFailureText,
 } from "./browse";
 import { getModrinthVersions } from "../../lib/commands";
+import { useBackdropClose } from "../../lib/pressGuard";
 import { useModal } from "../../lib/useModal";
 import type { ModrinthSearchResult, ModrinthVersion, ModrinthVersionFile } from "../../lib/types";
 
@@ -30,6 +31,7 @@ export default function VersionPicker({ mod, onClose, onInstall }: VersionPicker
   const installingRef = useRef(false);
   const panel = useRef<HTMLDivElement>(null);
   useModal(panel, { onEscape: onClose });
+  const backdrop = useBackdropClose(onClose, { openedByPress: true });
 
   useEffect(() => {
     getModrinthVersions(mod.project_id)
@@ -77,7 +79,7 @@ export default function VersionPicker({ mod, onClose, onInstall }: VersionPicker
   return createPortal(
     <div
       className="animate-fade-in fixed inset-0 z-50 flex items-center justify-center bg-black/70 px-6 py-6 backdrop-blur-sm"
-      onClick={onClose}
+      {...backdrop}
       data-testid="picker-backdrop"
     >
       <div

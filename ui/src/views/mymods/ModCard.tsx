@@ -1,3 +1,4 @@
+import type { MouseEvent } from "react";
 import { Power, PowerOff, Trash2 } from "lucide-react";
 import { modThumbnail, type ModMeta } from "../../lib/modMeta";
 import { formatModAge, formatModSize, parseModVersion, prettyModName } from "./modDisplay";
@@ -6,8 +7,9 @@ import type { ModInfo } from "../../lib/types";
 export interface ModCardProps {
   mod: ModInfo;
   meta: ModMeta;
-  onToggle: (filename: string) => void;
-  onRemove: (filename: string) => void;
+  /** The click is passed on so that the view can tell the clicks of a double click apart. */
+  onToggle: (e: MouseEvent, filename: string) => void;
+  onRemove: (e: MouseEvent, filename: string) => void;
 }
 
 export default function ModCard({ mod, meta, onToggle, onRemove }: ModCardProps) {
@@ -52,7 +54,7 @@ export default function ModCard({ mod, meta, onToggle, onRemove }: ModCardProps)
           type="button"
           aria-label={`${on ? "Disable" : "Enable"} ${name}`}
           data-card-switch
-          onClick={() => onToggle(mod.filename)}
+          onClick={(e) => onToggle(e, mod.filename)}
           className={`flex items-center gap-1.5 rounded-lg px-3 py-1.5 text-xs font-semibold transition-colors ${
             on
               ? "bg-lime-dim text-lime hover:bg-lime hover:text-black"
@@ -65,7 +67,7 @@ export default function ModCard({ mod, meta, onToggle, onRemove }: ModCardProps)
         <button
           type="button"
           aria-label={`Remove ${name}`}
-          onClick={() => onRemove(mod.filename)}
+          onClick={(e) => onRemove(e, mod.filename)}
           className="rounded-lg p-1.5 text-text-muted opacity-0 transition group-hover:opacity-100 hover:text-red-400 focus:opacity-100"
         >
           <Trash2 size={16} aria-hidden />

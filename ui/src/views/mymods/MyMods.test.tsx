@@ -1,6 +1,7 @@
 import { render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { describe, expect, it, vi } from "vitest";
+import { pastPressGuard } from "../../test/clicks";
 import { deferred, installFakeBridge } from "../../test/fakeBridge";
 import type { ModInfo, PresetHealth } from "../../lib/types";
 import MyMods from "./MyMods";
@@ -56,6 +57,7 @@ describe("My Mods", () => {
     expect(await screen.findByText("Failed to toggle iris.jar: No such file or directory (os error 2)")).toBeTruthy();
     bridge.answer("toggle_mod", "iris.jar.disabled");
     bridge.answer("list_installed_mods", [mod("iris.jar.disabled")]);
+    await pastPressGuard();
     await user.click(screen.getByRole("button", { name: "Disable iris" }));
     expect(await screen.findByRole("button", { name: "Enable iris" })).toBeTruthy();
     expect(screen.queryByText(/Failed to toggle/)).toBeNull();
@@ -122,6 +124,7 @@ describe("My Mods", () => {
     await user.click(await screen.findByRole("button", { name: "Add mod" }));
     expect(bridge.callsOf("install_mod")).toEqual([]);
     bridge.answer("dialog.open", "/x/..");
+    await pastPressGuard();
     await user.click(screen.getByRole("button", { name: "Add mod" }));
     expect(await screen.findByText("Failed to install mod: Invalid mod filename")).toBeTruthy();
     log.mockRestore();
@@ -175,5 +178,72 @@ describe("My Mods preset", () => {
     await user.click(screen.getByRole("button", { name: "Fix now" }));
     await waitFor(() => expect(screen.queryByText("Fabric API missing")).toBeNull());
     expect(screen.queryByRole("region", { name: "Velmorinth Engine" })).toBeNull();
+  });
+});
+
+describe("My Mods: one press, one act", () => {
+  const names = () => screen.getAllByRole("article").map((a) => a.getAttribute("aria-label"));
+  const three = () => [mod("a.jar"), mod("b.jar"), mod("c.jar")];
+
+  it.each([
+    ["a double click", "dblClick"],
+    ["a triple click", "tripleClick"],
+  ] as const)("%s on Remove or On/Off acts once, on that mod only", async (_, clicks) => {
+    const { bridge, user } = setup({ list_installed_mods: three(), uninstall_mod: null, toggle_mod: "b.jar.disabled" });
+    await user[clicks](await screen.findByRole("button", { name: "Remove b" }));
+    await waitFor(() => expect(bridge.callsOf("list_installed_mods")).toHaveLength(2));
+    await pastPressGuard();
+    await user[clicks](screen.getByRole("button", { name: "Disable a" }));
+    await waitFor(() => expect(bridge.callsOf("list_installed_mods")).toHaveLength(3));
+    expect(bridge.callsOf("uninstall_mod")).toEqual([{ modFilename: "b.jar" }]);
+    expect(bridge.callsOf("toggle_mod")).toEqual([{ modFilename: "a.jar" }]);
+  });
+
+  it("holds back a pointer click that comes right after the list changed, not the keyboard", async () => {
+    const { bridge, user } = setup({ list_installed_mods: three(), uninstall_mod: null });
+    const first = await screen.findByRole("button", { name: "Remove a" });
+    bridge.answer("list_installed_mods", [mod("b.jar"), mod("c.jar")]);
+    await user.click(first);
+    await waitFor(() => expect(names()).toEqual(["b", "c"]));
+    // The next card slid under the pointer: a click sooner than a double click's span is the same press.
+    await user.click(screen.getByRole("button", { name: "Remove b" }));
+    expect(bridge.callsOf("uninstall_mod")).toEqual([{ modFilename: "a.jar" }]);
+    // The keyboard names what it presses.
+    screen.getByRole("button", { name: "Remove b" }).focus();
+    bridge.answer("list_installed_mods", [mod("c.jar")]);
+    await user.keyboard("{Enter}");
+    await waitFor(() => expect(names()).toEqual(["c"]));
+    bridge.answer("list_installed_mods", []);
+    await pastPressGuard();
+    await user.click(screen.getByRole("button", { name: "Remove c" }));
+    await screen.findByText("No mods installed yet");
+    expect(bridge.callsOf("uninstall_mod")).toEqual([{ modFilename: "a.jar" }, { modFilename: "b.jar" }, { modFilename: "c.jar" }]);
+  });
+
+  it("runs one file dialog per press of Add mod, also from the keyboard while one is open", async () => {
+    const picked = deferred<string | null>();
+    const { bridge, user } = setup({ list_installed_mods: [], "dialog.open": () => picked.promise, install_mod: null });
+    const add = await screen.findByRole("button", { name: "Add mod" });
+    await user.dblClick(add);
+    add.focus();
+    await user.keyboard("{Enter}");
+    expect(bridge.callsOf("dialog.open")).toHaveLength(1);
+    picked.resolve("/home/me/a.jar");
+    await waitFor(() => expect(bridge.callsOf("list_installed_mods")).toHaveLength(2));
+    expect(bridge.callsOf("install_mod")).toEqual([{ sourcePath: "/home/me/a.jar", modFilename: "a.jar" }]);
+  });
+
+  it("keeps every card in its place after a switch and a removal; new files come last", async () => {
+    const { bridge, user } = setup({ list_installed_mods: [mod("a.jar"), mod("b.jar"), mod("c.jar"), mod("d.jar")], toggle_mod: "b.jar.disabled", uninstall_mod: null });
+    await screen.findByRole("article", { name: "a" });
+    // The folder lists a renamed file elsewhere.
+    bridge.answer("list_installed_mods", [mod("d.jar"), mod("a.jar"), mod("c.jar"), mod("b.jar.disabled")]);
+    await user.click(screen.getByRole("button", { name: "Disable b" }));
+    await screen.findByRole("button", { name: "Enable b" });
+    expect(names()).toEqual(["a", "b", "c", "d"]);
+    bridge.answer("list_installed_mods", [mod("e.jar"), mod("d.jar"), mod("a.jar"), mod("b.jar.disabled")]);
+    await pastPressGuard();
+    await user.click(screen.getByRole("button", { name: "Remove c" }));
+    await waitFor(() => expect(names()).toEqual(["a", "b", "d", "e"]));
   });
 });

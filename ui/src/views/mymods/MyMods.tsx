@@ -3,6 +3,7 @@ import { Box, Plus, Search } from "lucide-react";
 import { enabledForm } from "../../lib/launch";
 import { filterMods } from "./modDisplay";
 import type { ModInfo } from "../../lib/types";
+import { usePressGuard } from "../../lib/pressGuard";
 import { useRefocusAfterDelete } from "../../lib/useRefocusAfterDelete";
 import ModCard from "./ModCard";
 import { ErrorBox, MyModsSkeleton, PresetCard, RepairBanner } from "./PresetParts";
@@ -21,6 +22,8 @@ function cardKeys(mods: ModInfo[]): string[] {
 export default function MyMods() {
   const s = useMyMods();
   const [filter, setFilter] = useState("");
+  // One guard for the whole view: a switch, a removal or an add may move what is under the pointer.
+  const guard = usePressGuard();
   // A removed card's focus goes to the switch of the card taking its place, else to the list.
   const { container: list, deleting, cancel } = useRefocusAfterDelete("[data-card-switch]", s.mods);
   const remove = async (index: number, filename: string) => {
@@ -45,7 +48,7 @@ export default function MyMods() {
         </div>
         <button
           type="button"
-          onClick={() => void s.add()}
+          onClick={(e) => guard.press(e, s.add)}
           className="flex items-center gap-2 rounded-xl bg-lime px-4 py-2.5 text-sm font-bold text-black hover:bg-lime-hover"
         >
           <Plus size={16} aria-hidden /> Add mod
@@ -91,8 +94,8 @@ export default function MyMods() {
                 key={keys[i]}
                 mod={mod}
                 meta={s.meta}
-                onToggle={(f) => void s.toggle(f)}
-                onRemove={(f) => void remove(i, f)}
+                onToggle={(e, f) => guard.press(e, () => s.toggle(f))}
+                onRemove={(e, f) => guard.press(e, () => remove(i, f))}
               />
             ))}
           </div>

@@ -2,6 +2,7 @@ import { useRef, type ReactNode } from "react";
 import { createPortal } from "react-dom";
 import { Check, X } from "lucide-react";
 import { PROFILE_ICON_KEYS, PROFILE_SWATCHES, type CreateDraft, toggleSelected } from "./profileCards";
+import { useBackdropClose } from "../../lib/pressGuard";
 import { useModal } from "../../lib/useModal";
 import ProfileIcon from "./ProfileIcon";
 
@@ -31,13 +32,15 @@ export default function CreateProfileDialog({ draft, filenames, onChange, onCrea
   const panel = useRef<HTMLFormElement>(null);
   const nameField = useRef<HTMLInputElement>(null);
   useModal(panel, { onEscape: onClose, initialFocus: nameField });
+  // The second click on "New profile" lands on the backdrop that the first one brought.
+  const backdrop = useBackdropClose(onClose, { openedByPress: true });
 
   // Drawn into the document body: the view's fade-in keeps its end state, which makes the view
   // a stacking context of its own and would leave the sidebar above the backdrop.
   return createPortal(
     <div
       className="animate-fade-in fixed inset-0 z-50 flex items-center justify-center bg-black/70 px-6 py-6 backdrop-blur-sm"
-      onClick={onClose}
+      {...backdrop}
       data-testid="dialog-backdrop"
     >
       {/* Header and actions stay in view; the fields between them scroll in a short window. A form,

@@ -7,6 +7,7 @@ import type { ModInfo } from "../../lib/types";
 import { builtInProfiles, type Profile } from "../../lib/profiles";
 import { customProfile as custom } from "../../test/profiles";
 import { refuseWrites } from "../../test/storage";
+import { pastPressGuard } from "../../test/clicks";
 
 const mods: ModInfo[] = [
   { filename: "sodium.jar", size: 1, last_modified: 1, enabled: true },
@@ -276,5 +277,26 @@ describe("a profile card's menu", () => {
     await user.click(screen.getByRole("button", { name: "New profile" }));
     expect(screen.getByRole("dialog")).toBeTruthy();
     expect(screen.queryByRole("menu")).toBeNull();
+  });
+});
+
+describe("New profile: one press, one dialog", () => {
+  it("keeps the dialog that a click opened through the later clicks on its backdrop", async () => {
+    render(<Profiles mods={mods} />);
+    const user = userEvent.setup();
+    await user.click(screen.getByRole("button", { name: "New profile" }));
+    // The next click of the press lands on the backdrop that the first one brought, sooner or
+    // later than a double click's span.
+    await user.click(screen.getByTestId("dialog-backdrop"));
+    expect(screen.getByRole("dialog")).toBeTruthy();
+    await pastPressGuard();
+    fireEvent.mouseDown(screen.getByTestId("dialog-backdrop"), { detail: 2 });
+    fireEvent.click(screen.getByTestId("dialog-backdrop"), { detail: 2 });
+    expect(screen.getByRole("dialog")).toBeTruthy();
+    // A press that began in the panel does not close it; one on the backdrop does.
+    await user.pointer([{ keys: "[MouseLeft>]", target: screen.getByRole("dialog") }, { target: screen.getByTestId("dialog-backdrop") }, { keys: "[/MouseLeft]" }]);
+    expect(screen.getByRole("dialog")).toBeTruthy();
+    await user.click(screen.getByTestId("dialog-backdrop"));
+    expect(screen.queryByRole("dialog")).toBeNull();
   });
 });

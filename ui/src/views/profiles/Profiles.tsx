@@ -3,6 +3,7 @@ import { NOT_SAVED_TEXT, duplicateName, profileCardOrder } from "./profileCards"
 import type { ModInfo } from "../../lib/types";
 import { useCreateDialog } from "./useCreateDialog";
 import { useProfiles } from "./useProfiles";
+import { usePressGuard } from "../../lib/pressGuard";
 import { useRefocusAfterDelete } from "../../lib/useRefocusAfterDelete";
 import CreateProfileDialog from "./CreateProfileDialog";
 import ProfileCard from "./ProfileCard";
@@ -16,6 +17,7 @@ export interface ProfilesProps {
 export default function Profiles({ mods }: ProfilesProps) {
   const store = useProfiles();
   const dialog = useCreateDialog(store.createProfile);
+  const guard = usePressGuard();
   const cards = profileCardOrder(store.profiles);
   // A deleted card hands the focus to the card that takes its place.
   const { container, deleting } = useRefocusAfterDelete(PROFILE_SWITCH, cards.length);
@@ -34,7 +36,7 @@ export default function Profiles({ mods }: ProfilesProps) {
         </div>
         <button
           type="button"
-          onClick={dialog.show}
+          onClick={(e) => guard.press(e, dialog.show)}
           className="flex items-center gap-2 rounded-xl bg-lime px-4 py-2.5 text-sm font-bold text-black hover:bg-lime-hover"
         >
           <Plus size={16} aria-hidden /> New profile
