@@ -429,3 +429,52 @@ export const signInRoutes = Object.freeze({
   "POST /authentication/login_with_xbox": { access_token: signInProfile.access_token, token_type: "Bearer" },
   "GET /minecraft/profile": { id: signInProfile.uuid, name: signInProfile.username, skins: [] },
 });
+
+// Real clicks from the X server: brings `element` into view, moves the pointer to its centre and presses the
+// left button `count` times, `gapMs` apart, with xdotool on the app's display. The page's
+// coordinates map to the screen through the app window's place; the pointer is known to be there
+// once the page has seen it arrive at that point.
+export async function xclick(app, element, { count = 1, gapMs = 100 } = {}) {
+  const env = { ...process.env, DISPLAY: app.display };
+  const xdotool = (...args) => execFileSync("xdotool", args, { env, encoding: "utf8" });
+  const target = await app.driver.executeScript(
+    `arguments[0].scrollIntoView({ block: "nearest" });
+     const r = arguments[0].getBoundingClientRect();
+     return { x: r.left + r.width / 2, y: r.top + r.height / 2, scale: window.devicePixelRatio };`,
+    element,
+  );
+  // The app's largest window on screen: a tooltip it shows is a window of its own.
+  const geometry = xdotool("search", "--onlyvisible", "--pid", String(app.pids.app))
+    .split("\n")
+    .filter(Boolean)
+    .map((win) => Object.fromEntries(xdotool("getwindowgeometry", "--shell", win).split("\n").filter(Boolean).map((line) => line.split("="))))
+    .reduce((best, g) => (!best || g.WIDTH * g.HEIGHT > best.WIDTH * best.HEIGHT ? g : best), null);
+  if (!geometry) throw new Error("the app's window was not found on the display");
+  const [x, y] = [Number(geometry.X), Number(geometry.Y)];
+  const screenX = x + Math.round(target.x * target.scale);
+  const screenY = y + Math.round(target.y * target.scale);
+  await app.driver.executeScript(
+    `window.__pointerSeen = null;
+     if (!window.__pointerWatched) {
+       window.__pointerWatched = true;
+       addEventListener("mousemove", (e) => (window.__pointerSeen = [e.clientX, e.clientY]), true);
+     }`,
+  );
+  // A move beside the spot first: a pointer already on it sends no motion. WebKit holds back
+  // motion while the page is busy and may drop all but the latest, so move again until it arrives.
+  const arrived = async () => {
+    const seen = await app.driver.executeScript("return window.__pointerSeen");
+    return !!seen && Math.abs(seen[0] * target.scale - (screenX - x)) < 1 && Math.abs(seen[1] * target.scale - (screenY - y)) < 1;
+  };
+  for (let attempt = 0; ; attempt++) {
+    xdotool("mousemove", String(screenX + 3), String(screenY));
+    xdotool("mousemove", String(screenX), String(screenY));
+    try {
+      await waitUntil(app.driver, arrived, "", 1000);
+      break;
+    } catch {
+      if (attempt === 9) throw new Error(`the pointer did not arrive at ${target.x},${target.y} of the page`);
+    }
+  }
+  xdotool("click", "--repeat", String(count), "--delay", String(gapMs), "1");
+}
