@@ -120,6 +120,10 @@ async function scrollMain(by) {
   );
 }
 
+// A second click on the spot of a press within half a second belongs to that press; a player's next
+// press there comes later.
+const nextPressOnTheSpot = () => new Promise((resolve) => setTimeout(resolve, 600));
+
 const hasFocus = (element) => app.driver.executeScript("return document.activeElement === arguments[0]", element);
 
 async function storage(key) {
@@ -365,6 +369,7 @@ describe("My Mods", () => {
     assert.equal(fs.statSync(`${on}.disabled`).size, 30 * MIB);
     await find("//p[normalize-space(.)='6 installed · 3 active']");
 
+    await nextPressOnTheSpot();
     await (await find(labelled(`Enable ${pretty.fabricApi}`))).click();
     await find(labelled(`Disable ${pretty.fabricApi}`));
     assert.ok(fs.existsSync(on) && !fs.existsSync(`${on}.disabled`));
@@ -390,12 +395,14 @@ describe("My Mods", () => {
     await app.driver.wait(() => readLines(app.dialogLog).length === 1, 10000, "the dialog was not opened");
     // A file that is gone by now: the native side's own text, behind the view's prefix.
     setDialogAnswer(app, path.join(downloads, "gone.jar"));
+    await nextPressOnTheSpot();
     await clickButton("Add mod");
     const box = await find("//div[@role='alert'][.//button[normalize-space(.)='Dismiss']]");
     assert.equal(await (await box.findElement(By.css("span"))).getText(), "Failed to install mod: No such file or directory (os error 2)");
     await clickButton("Dismiss");
     await absent("//button[normalize-space(.)='Dismiss']");
     setDialogAnswer(app, picked);
+    await nextPressOnTheSpot();
     await clickButton("Add mod");
     await find(card(pretty.added));
     assert.equal(fs.readFileSync(path.join(modsDir(), ADDED_MOD), "utf8"), "appleskin jar bytes");

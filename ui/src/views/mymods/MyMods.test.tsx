@@ -199,25 +199,29 @@ describe("My Mods: one press, one act", () => {
     expect(bridge.callsOf("toggle_mod")).toEqual([{ modFilename: "a.jar" }]);
   });
 
-  it("holds back a pointer click that comes right after the list changed, not the keyboard", async () => {
-    const { bridge, user } = setup({ list_installed_mods: three(), uninstall_mod: null });
+  it("holds back a pointer click on the spot right after the list changed, not one elsewhere nor the keyboard", async () => {
+    const { bridge, user } = setup({ list_installed_mods: [mod("a.jar"), mod("b.jar"), mod("c.jar"), mod("d.jar")], uninstall_mod: null });
     const first = await screen.findByRole("button", { name: "Remove a" });
-    bridge.answer("list_installed_mods", [mod("b.jar"), mod("c.jar")]);
+    bridge.answer("list_installed_mods", [mod("b.jar"), mod("c.jar"), mod("d.jar")]);
     await user.click(first);
-    await waitFor(() => expect(names()).toEqual(["b", "c"]));
+    await waitFor(() => expect(names()).toEqual(["b", "c", "d"]));
     // The next card slid under the pointer: a click sooner than a double click's span is the same press.
     await user.click(screen.getByRole("button", { name: "Remove b" }));
     expect(bridge.callsOf("uninstall_mod")).toEqual([{ modFilename: "a.jar" }]);
+    // A click after the pointer moved away is a press of its own.
+    bridge.answer("list_installed_mods", [mod("b.jar"), mod("d.jar")]);
+    await user.pointer({ keys: "[MouseLeft]", target: screen.getByRole("button", { name: "Remove c" }), coords: { screenX: 300, screenY: 200 } });
+    await waitFor(() => expect(names()).toEqual(["b", "d"]));
     // The keyboard names what it presses.
     screen.getByRole("button", { name: "Remove b" }).focus();
-    bridge.answer("list_installed_mods", [mod("c.jar")]);
+    bridge.answer("list_installed_mods", [mod("d.jar")]);
     await user.keyboard("{Enter}");
-    await waitFor(() => expect(names()).toEqual(["c"]));
+    await waitFor(() => expect(names()).toEqual(["d"]));
     bridge.answer("list_installed_mods", []);
     await pastPressGuard();
-    await user.click(screen.getByRole("button", { name: "Remove c" }));
+    await user.click(screen.getByRole("button", { name: "Remove d" }));
     await screen.findByText("No mods installed yet");
-    expect(bridge.callsOf("uninstall_mod")).toEqual([{ modFilename: "a.jar" }, { modFilename: "b.jar" }, { modFilename: "c.jar" }]);
+    expect(bridge.callsOf("uninstall_mod")).toEqual(["a.jar", "c.jar", "b.jar", "d.jar"].map((modFilename) => ({ modFilename })));
   });
 
   it("runs one file dialog per press of Add mod, also from the keyboard while one is open", async () => {
