@@ -1,7 +1,7 @@
 import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { describe, expect, it, vi } from "vitest";
-import { pastPressGuard } from "./test/clicks";
+import { clickElsewhere, pastPressGuard } from "./test/clicks";
 import { deferred, installFakeBridge, type FakeAnswer } from "./test/fakeBridge";
 import type { ModInfo } from "./lib/types";
 import { refuseWrites } from "./test/storage";
@@ -84,11 +84,11 @@ describe("App start-up and navigation", () => {
     const { user } = start();
     const main = screen.getByRole("main");
     main.scrollTop = 400;
-    await user.click(screen.getByRole("button", { name: "My Mods" }));
+    await clickElsewhere(user, screen.getByRole("button", { name: "My Mods" }));
     await screen.findByRole("heading", { name: "My mods" });
     expect(main.scrollTop).toBe(0);
     main.scrollTop = 400;
-    await user.click(screen.getByRole("button", { name: "Home" }));
+    await clickElsewhere(user, screen.getByRole("button", { name: "Home" }));
     await waitFor(() => expect(localStorage.getItem("app:currentPage")).toBe("dashboard"));
     expect(main.scrollTop).toBe(0);
   });
@@ -185,7 +185,11 @@ describe("first-run overlay", () => {
     const { user } = start({}, false);
     const dialog = await screen.findByRole("dialog", { name: "Welcome" });
     expect(within(dialog).getByText("Welcome to Velmorinth")).toBeTruthy();
-    for (let i = 0; i < 4; i++) await user.click(within(dialog).getByRole("button", { name: /Next/ }));
+    // Next stays where it is: each step is a press of its own, later than a double click.
+    for (let i = 0; i < 4; i++) {
+      await user.click(within(dialog).getByRole("button", { name: /Next/ }));
+      await pastPressGuard();
+    }
     expect(within(dialog).getByText("You're ready")).toBeTruthy();
     expect(localStorage.getItem("vm:onboarding.complete")).toBeNull();
     await user.click(within(dialog).getByRole("button", { name: /Get started/ }));
@@ -250,15 +254,15 @@ describe("active profile when web storage is full", () => {
       toggle_mod: "sodium.jar.disabled",
       launch_minecraft: "Minecraft launched successfully",
     });
-    await user.click(screen.getByRole("button", { name: "Profiles" }));
+    await clickElsewhere(user, screen.getByRole("button", { name: "Profiles" }));
     const pvp = await screen.findByRole("article", { name: "PvP" });
-    await user.click(within(pvp).getByRole("button", { name: "Switch" }));
+    await clickElsewhere(user, within(pvp).getByRole("button", { name: "Switch" }));
     expect(screen.getByRole("alert").textContent).toBe("Could not save the change");
     expect(within(screen.getByRole("article", { name: "Default" })).getByRole("button", { name: "Active" })).toBeTruthy();
 
-    await user.click(screen.getByRole("button", { name: "Home" }));
+    await clickElsewhere(user, screen.getByRole("button", { name: "Home" }));
     expect(within(await screen.findByRole("region", { name: "Active Profile" })).getByText("Default")).toBeTruthy();
-    await user.click(screen.getByRole("button", { name: "Launch" }));
+    await clickElsewhere(user, screen.getByRole("button", { name: "Launch" }));
     await waitFor(() => expect(bridge.callsOf("launch_minecraft")).toEqual([{}]));
     // Default switches sodium off; PvP would have kept it on.
     expect(bridge.callsOf("toggle_mod")).toEqual([{ modFilename: "sodium.jar" }]);
@@ -306,5 +310,56 @@ describe("title bar", () => {
     await user.click(within(bar).getByRole("button", { name: "Minimize" }));
     const windowCalls = bridge.calls.map((c) => c.cmd).filter((c) => c.startsWith("window."));
     expect(windowCalls).toEqual(["window.start_dragging", "window.toggle_maximize", "window.minimize"]);
+  });
+});
+
+describe("a press that changes the view holds its spot for what the new view puts there", () => {
+  type Start = { table?: Record<string, FakeAnswer>; onboarded?: boolean };
+  const pvpSwitch = async () => within(await screen.findByRole("article", { name: "PvP" })).getByRole("button", { name: "Switch" });
+  const pvpActive = () => localStorage.getItem("vm:activeProfileId") === "pvp";
+  const page = () => localStorage.getItem("app:currentPage");
+  const cases: [string, Start, () => Promise<HTMLElement>, () => Promise<HTMLElement>, () => boolean][] = [
+    ["the rail's Profiles", {}, async () => screen.getByRole("button", { name: "Profiles" }), pvpSwitch, pvpActive],
+    ["the Dashboard's Switch profile", {}, () => screen.findByRole("button", { name: /Switch profile/ }), pvpSwitch, pvpActive],
+    [
+      "a palette row",
+      {},
+      async () => {
+        fireEvent.keyDown(document, { key: "k", ctrlKey: true });
+        return screen.getByRole("option", { name: /Switch mod profiles/ });
+      },
+      pvpSwitch,
+      pvpActive,
+    ],
+    [
+      "the Fabric banner's Install in Settings",
+      { table: { detect_fabric_dir: false } },
+      () => screen.findByRole("button", { name: "Install in Settings" }),
+      async () => screen.getByRole("button", { name: "Home" }),
+      () => page() === "dashboard",
+    ],
+    [
+      "the first-run overlay's Get started",
+      { onboarded: false },
+      async () => {
+        const next = await screen.findByRole("button", { name: /Next/ });
+        next.focus();
+        for (let i = 0; i < 4; i++) fireEvent.click(screen.getByRole("button", { name: /Next/ }), { detail: 0 });
+        return screen.getByRole("button", { name: /Get started/ });
+      },
+      () => screen.findByRole("button", { name: /Switch profile/ }),
+      () => page() === "profiles",
+    ],
+  ];
+
+  it.each(cases)("%s: the next click on that spot does nothing; the keyboard acts at once", async (_, { table, onboarded = true }, press, next, acted) => {
+    const { user } = start(table, onboarded);
+    await user.click(await press());
+    // The second click of a double click, or one a little later, on what now stands at the spot.
+    await user.click(await next());
+    expect(acted()).toBe(false);
+    (await next()).focus();
+    await user.keyboard("{Enter}");
+    await waitFor(() => expect(acted()).toBe(true));
   });
 });

@@ -1,9 +1,10 @@
 // One press, one act. A click's `detail` counts the clicks of a series (a double click gives 1,
 // then 2); keyboard activation reports 0. The later clicks of a series never act, and a pointer
 // click on the spot of an earlier pointer press, while that press's act runs or shortly after it
-// changed what is under the pointer, belongs to that press: when the list closes up, a dialog
-// opens or a launch ends faster than a double click, the next click would otherwise land on
-// something else. A click after the pointer moved away is a press of its own.
+// changed what is under the pointer, belongs to that press: when the list closes up, a menu or a
+// dialog opens, or a new view takes the column, the next click would otherwise land on something
+// else. The spot is held for the whole page, whatever now stands there. A click after the pointer
+// moved away is a press of its own.
 import { useRef, type MouseEvent as ReactMouseEvent } from "react";
 
 /** Longer than the desktop's double-click time (GTK's default is 400 ms). */
@@ -17,9 +18,6 @@ interface Click {
   screenY: number;
 }
 
-type Spot = { x: number; y: number } | null;
-const onSpot = (e: Click, spot: Spot) => spot === null || Math.hypot(e.screenX - spot.x, e.screenY - spot.y) <= PRESS_SPOT_PX;
-
 const now = () => performance.now();
 
 /** The second or a later click of a double or triple click. */
@@ -27,41 +25,86 @@ export function laterClick(e: { detail: number }): boolean {
   return e.detail > 1;
 }
 
+/** Screen spots of recent pointer presses; `until` is Infinity while the press's act runs. */
+interface Hold {
+  x: number;
+  y: number;
+  until: number;
+}
+const holds = new Set<Hold>();
+
+/** Whether a pointer click lands on the spot of a press that still holds it. */
+function held(e: Click): boolean {
+  if (e.detail === 0) return false;
+  const t = now();
+  for (const hold of holds) {
+    if (t >= hold.until) holds.delete(hold);
+    else if (Math.hypot(e.screenX - hold.x, e.screenY - hold.y) <= PRESS_SPOT_PX) return true;
+  }
+  return false;
+}
+
+// Capture on the window runs before React's handlers and every outside-click handler, so nothing
+// that now stands on a held spot sees the click (nor the double click it completes).
+function dropHeld(e: MouseEvent) {
+  if (!held(e)) return;
+  e.preventDefault();
+  e.stopImmediatePropagation();
+}
+
+let listening = false;
+function listen() {
+  if (listening) return;
+  listening = true;
+  window.addEventListener("click", dropHeld, true);
+  window.addEventListener("dblclick", dropHeld, true);
+}
+
+/** Forgets every held spot, as a fresh page would (tests render many pages in one document). */
+export function releaseHeldSpots(): void {
+  holds.clear();
+}
+
+/**
+ * Runs `act` for this click unless the click is to be ignored. A pointer press holds its spot
+ * while its act runs and for PRESS_GUARD_MS after it settles; keyboard activation always acts.
+ */
+export function pressOnce(e: Click, act: () => unknown): void {
+  if (laterClick(e)) return;
+  // Key presses are never held back.
+  if (e.detail === 0) return void act();
+  if (held(e)) return;
+  listen();
+  const hold: Hold = { x: e.screenX, y: e.screenY, until: Infinity };
+  holds.add(hold);
+  const settled = () => {
+    hold.until = now() + PRESS_GUARD_MS;
+  };
+  try {
+    Promise.resolve(act()).then(settled, settled);
+  } catch (error) {
+    settled();
+    throw error;
+  }
+}
+
 export interface PressGuard {
-  /**
-   * Runs `act` for this click unless the click is to be ignored. A pointer press keeps the guard up
-   * while its act runs and for PRESS_GUARD_MS after it settles; keyboard activation always acts.
-   */
+  /** `pressOnce`, and while armed no pointer click acts. */
   press(e: Click, act: () => unknown): void;
 }
 
 /**
- * A guard for a group of controls that one press may rearrange; `armed` starts it raised for
- * clicks anywhere (the press that brought the controls is not known).
+ * A guard for controls that one press may bring or rearrange; `armed` starts it raised for
+ * pointer clicks anywhere (the press that brought the controls is not known).
  */
 export function usePressGuard(armed = false): PressGuard {
   const quietUntil = useRef<number | null>(null);
   if (quietUntil.current === null) quietUntil.current = armed ? now() + PRESS_GUARD_MS : 0;
-  const spot = useRef<Spot>(null);
   const guard = useRef<PressGuard | null>(null);
   guard.current ??= {
     press(e, act) {
-      if (laterClick(e)) return;
-      const pointer = e.detail > 0;
-      // Key presses are never held back.
-      if (!pointer) return void act();
-      if (now() < (quietUntil.current ?? 0) && onSpot(e, spot.current)) return;
-      spot.current = { x: e.screenX, y: e.screenY };
-      quietUntil.current = Infinity;
-      const settled = () => {
-        quietUntil.current = now() + PRESS_GUARD_MS;
-      };
-      try {
-        Promise.resolve(act()).then(settled, settled);
-      } catch (error) {
-        settled();
-        throw error;
-      }
+      if (e.detail > 0 && now() < (quietUntil.current ?? 0)) return;
+      pressOnce(e, act);
     },
   };
   return guard.current;

@@ -2,7 +2,7 @@ import { useMemo, useRef } from "react";
 import { Box, CodeXml, Globe, House, Layers, Search, Settings, Upload, X, type LucideIcon } from "lucide-react";
 import { paletteEntries, paletteTag, type PaletteIconKey } from "./palette";
 import type { Navigate } from "../lib/pages";
-import { useBackdropClose } from "../lib/pressGuard";
+import { pressOnce, useBackdropClose } from "../lib/pressGuard";
 import { useModal } from "../lib/useModal";
 import { usePalette } from "./usePalette";
 
@@ -79,7 +79,7 @@ export default function CommandPalette({ onNavigate, onClose }: CommandPalettePr
                   key={entry.id}
                   role="option"
                   aria-selected={selected}
-                  onClick={() => run(entry)}
+                  onClick={(e) => pressOnce(e, () => run(entry))}
                   className={`flex cursor-pointer items-center gap-3 rounded-xl px-3 py-2.5 ${
                     selected ? "bg-surface-elevated text-white" : "text-text-secondary hover:bg-white/5"
                   }`}

@@ -1,4 +1,5 @@
 import type { Navigate } from "../lib/pages";
+import { pressOnce } from "../lib/pressGuard";
 
 export default function FabricBanner({ onNavigate }: { onNavigate: Navigate }) {
   return (
@@ -6,7 +7,7 @@ export default function FabricBanner({ onNavigate }: { onNavigate: Navigate }) {
       <span>Fabric loader not installed — Minecraft won't launch</span>
       <button
         type="button"
-        onClick={() => onNavigate("settings")}
+        onClick={(e) => pressOnce(e, () => onNavigate("settings"))}
         className="shrink-0 rounded-full bg-amber-500/20 px-3 py-1 text-xs font-semibold text-amber-300 hover:bg-amber-500/30"
       >
         Install in Settings

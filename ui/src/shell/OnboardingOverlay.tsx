@@ -1,6 +1,7 @@
 import { useEffect, useRef, useState } from "react";
 import { Box, Check, ChevronRight, Globe, Layers, Sparkles, Zap, type LucideIcon } from "lucide-react";
 import { STORAGE_KEYS, readText, writeText } from "../lib/storage";
+import { pressOnce } from "../lib/pressGuard";
 import { useModal } from "../lib/useModal";
 
 export interface OnboardingStep {
@@ -89,7 +90,7 @@ export default function OnboardingOverlay({ onComplete }: { onComplete: () => vo
         </div>
         <button
           type="button"
-          onClick={last ? onComplete : () => setStep((s) => s + 1)}
+          onClick={(e) => pressOnce(e, last ? onComplete : () => setStep((s) => s + 1))}
           className="mx-auto mt-8 flex items-center gap-2 rounded-full bg-lime px-6 py-2.5 text-sm font-bold text-black hover:bg-lime-hover"
         >
           {last ? (

@@ -1,6 +1,7 @@
 import { useEffect, useRef, useState, type FocusEvent } from "react";
 import { Box, CodeXml, Globe, House, Layers, Settings, Upload, type LucideIcon } from "lucide-react";
 import type { Navigate, PageId } from "../lib/pages";
+import { pressOnce } from "../lib/pressGuard";
 
 export interface NavItem {
   page: PageId;
@@ -79,7 +80,7 @@ export default function Sidebar({ currentPage, onNavigate }: SidebarProps) {
               type="button"
               title={label}
               aria-current={active ? "page" : undefined}
-              onClick={() => onNavigate(page)}
+              onClick={(e) => pressOnce(e, () => onNavigate(page))}
               className={`focus-inset flex h-11 w-full items-center border-l-[3px] pl-[21px] text-left transition-colors ${
                 active
                   ? "border-lime bg-[rgba(132,204,22,0.06)] text-white"

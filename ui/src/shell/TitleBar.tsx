@@ -6,6 +6,7 @@ import {
   startDraggingWindow,
   toggleMaximizeWindow,
 } from "../lib/platform";
+import { pressOnce } from "../lib/pressGuard";
 
 /** Element tags on which a press does its own job instead of moving the window. */
 export const noDragTags = ["BUTTON", "INPUT", "TEXTAREA", "SELECT", "A", "SVG", "PATH", "LABEL"];
@@ -51,7 +52,8 @@ export default function TitleBar() {
       <button
         type="button"
         aria-label="Maximize"
-        onClick={() => toggleMaximizeWindow().catch(ignore)}
+        // The window's new size puts something else under the pointer for the next click.
+        onClick={(e) => pressOnce(e, () => toggleMaximizeWindow().catch(ignore))}
         className={`${buttonBase} hover:bg-white/5 hover:text-text-primary`}
       >
         <Square size={11} />

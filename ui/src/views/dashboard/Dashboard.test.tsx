@@ -1,6 +1,7 @@
 import { render, screen, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { describe, expect, it, vi } from "vitest";
+import { clickElsewhere } from "../../test/clicks";
 import { deferred, installFakeBridge } from "../../test/fakeBridge";
 import type { MinecraftProfile, ModInfo } from "../../lib/types";
 import Dashboard from "./Dashboard";
@@ -101,12 +102,10 @@ describe("Dashboard cards", () => {
     expect(screen.queryByText("a.jar")).toBeNull();
     expect(screen.getByText("f.jar")).toBeTruthy();
     expect(screen.getByText("9:05")).toBeTruthy();
-    await user.click(screen.getByRole("button", { name: /Switch profile/ }));
-    await user.click(screen.getByRole("button", { name: /Add Mod/ }));
-    await user.click(screen.getByRole("button", { name: /Create/ }));
+    for (const name of [/Switch profile/, /Add Mod/, /Create/]) await clickElsewhere(user, screen.getByRole("button", { name }));
     expect(onNavigate.mock.calls).toEqual([["profiles"], ["browse"], ["mod-creator"]]);
     const bridge = installFakeBridge({ open_minecraft_dir: new Error("not shown") });
-    await user.click(screen.getByRole("button", { name: /Open folder/ }));
+    await clickElsewhere(user, screen.getByRole("button", { name: /Open folder/ }));
     expect(bridge.calls).toEqual([{ cmd: "open_minecraft_dir", args: {} }]);
     await waitFor(() => expect(screen.queryByRole("alert")).toBeNull());
   });

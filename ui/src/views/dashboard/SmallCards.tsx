@@ -2,6 +2,7 @@ import { Check, ChevronRight, Folder, Box, Layers, Plus, Star, TrendingUp, X, Za
 import { formatClock } from "./dashboard";
 import { openMinecraftDir } from "../../lib/commands";
 import type { Navigate } from "../../lib/pages";
+import { pressOnce } from "../../lib/pressGuard";
 import type { ModInfo } from "../../lib/types";
 import DashboardCard from "./DashboardCard";
 
@@ -13,7 +14,7 @@ export function DirectoryCard({ mcDir }: { mcDir: string }) {
       <div className="truncate font-mono text-sm text-text-secondary" title={mcDir || undefined}>
         {mcDir || "Not detected"}
       </div>
-      <button type="button" className={linkButton} onClick={() => openMinecraftDir().catch(() => undefined)}>
+      <button type="button" className={linkButton} onClick={(e) => pressOnce(e, () => openMinecraftDir().catch(() => undefined))}>
         Open folder <ChevronRight size={14} aria-hidden />
       </button>
     </DashboardCard>
@@ -45,7 +46,7 @@ export function ActiveProfileCard({ name, onNavigate }: { name: string; onNaviga
         <span className="animate-glow-wave h-2.5 w-2.5 rounded-full bg-lime" />
         <span className="min-w-0 break-words text-base font-bold text-white">{name}</span>
       </div>
-      <button type="button" className={linkButton} onClick={() => onNavigate("profiles")}>
+      <button type="button" className={linkButton} onClick={(e) => pressOnce(e, () => onNavigate("profiles"))}>
         Switch profile <ChevronRight size={14} aria-hidden />
       </button>
     </DashboardCard>
@@ -60,10 +61,10 @@ export function QuickActionsCard({ onNavigate }: { onNavigate: Navigate }) {
     <DashboardCard icon={Star} label="Quick Actions">
       {/* Side by side while both labels fit, else one above the other: icons never shrink. */}
       <div className="grid grid-cols-[repeat(auto-fit,minmax(6rem,1fr))] gap-2">
-        <button type="button" className={actionButton} onClick={() => onNavigate("browse")}>
+        <button type="button" className={actionButton} onClick={(e) => pressOnce(e, () => onNavigate("browse"))}>
           <Plus size={16} className="shrink-0" aria-hidden /> Add Mod
         </button>
-        <button type="button" className={actionButton} onClick={() => onNavigate("mod-creator")}>
+        <button type="button" className={actionButton} onClick={(e) => pressOnce(e, () => onNavigate("mod-creator"))}>
           <Box size={16} className="shrink-0" aria-hidden /> Create
         </button>
       </div>

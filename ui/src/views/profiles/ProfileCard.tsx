@@ -1,7 +1,8 @@
-import { useRef, useState, type RefObject } from "react";
+import { useRef, useState, type MouseEvent, type RefObject } from "react";
 import { Check, ChevronRight, Clock, Copy, Layers, Trash2 } from "lucide-react";
 import { modCountText, profileTileBackground } from "./profileCards";
 import type { Profile } from "../../lib/profiles";
+import { pressOnce } from "../../lib/pressGuard";
 import { useMenu } from "../../lib/useModal";
 import ProfileIcon from "./ProfileIcon";
 
@@ -28,10 +29,12 @@ const menuItemClass = "focus-inset flex w-full items-center gap-2 px-3 py-2 text
 function CardMenu({ name, opener, focusFirst, onClose, onDuplicate, onDelete }: CardMenuProps) {
   const menu = useRef<HTMLDivElement>(null);
   useMenu(menu, { onClose, opener, focusFirst });
-  const run = (action: () => void) => () => {
-    onClose();
-    action();
-  };
+  // The menu closes and the cards move under the pointer: the entry's spot stays held.
+  const run = (action: () => void) => (e: MouseEvent) =>
+    pressOnce(e, () => {
+      onClose();
+      action();
+    });
   return (
     <div
       ref={menu}
@@ -100,7 +103,7 @@ export default function ProfileCard({ profile, isActive, isDefault, onActivate, 
         <button
           type="button"
           data-profile-switch
-          onClick={onActivate}
+          onClick={(e) => pressOnce(e, onActivate)}
           className={`flex h-9 flex-1 items-center justify-center gap-1.5 rounded-xl text-sm font-semibold active:scale-[0.97] ${
             isActive ? "bg-lime text-black" : "bg-surface-elevated text-white hover:bg-surface-hover"
           }`}
@@ -115,7 +118,8 @@ export default function ProfileCard({ profile, isActive, isDefault, onActivate, 
             aria-haspopup="menu"
             aria-expanded={menu !== null}
             ref={more}
-            onClick={(e) => toggleMenu(e.detail === 0)}
+            // The menu opens over this button: the next click of a double click would run its entry.
+            onClick={(e) => pressOnce(e, () => toggleMenu(e.detail === 0))}
             onKeyDown={(e) => {
               if (e.key === "ArrowDown" && menu === null) {
                 e.preventDefault();

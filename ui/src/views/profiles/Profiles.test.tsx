@@ -7,7 +7,7 @@ import type { ModInfo } from "../../lib/types";
 import { builtInProfiles, type Profile } from "../../lib/profiles";
 import { customProfile as custom } from "../../test/profiles";
 import { refuseWrites } from "../../test/storage";
-import { pastPressGuard } from "../../test/clicks";
+import { clickElsewhere, pastPressGuard } from "../../test/clicks";
 
 const mods: ModInfo[] = [
   { filename: "sodium.jar", size: 1, last_modified: 1, enabled: true },
@@ -269,12 +269,12 @@ describe("a profile card's menu", () => {
     act(() => more("Performance").focus());
     expect(screen.queryByRole("menu")).toBeNull();
 
-    await user.click(more("PvP"));
+    await clickElsewhere(user, more("PvP"));
     expect(focusedItem()).toBeNull();
-    await user.click(within(card("Default")).getByRole("button", { name: "Switch" }));
+    await clickElsewhere(user, within(card("Default")).getByRole("button", { name: "Switch" }));
     expect(screen.getByRole("menu", { name: "Actions for PvP" })).toBeTruthy();
     // The dialog takes the focus, and the menu does not stay on screen under it.
-    await user.click(screen.getByRole("button", { name: "New profile" }));
+    await clickElsewhere(user, screen.getByRole("button", { name: "New profile" }));
     expect(screen.getByRole("dialog")).toBeTruthy();
     expect(screen.queryByRole("menu")).toBeNull();
   });
@@ -298,5 +298,34 @@ describe("New profile: one press, one dialog", () => {
     expect(screen.getByRole("dialog")).toBeTruthy();
     await user.click(screen.getByTestId("dialog-backdrop"));
     expect(screen.queryByRole("dialog")).toBeNull();
+  });
+});
+
+describe("a card's press holds its spot for what slides or opens there", () => {
+  const defaultSwitch = () => within(card("Default")).getByRole("button", { name: "Switch" });
+  const defaultActive = () => localStorage.getItem("vm:activeProfileId") === "default";
+  // The menu opened from the keyboard, so that only the entry's own click is a pointer press.
+  const entry = (name: string) => () => {
+    within(card("PvP")).getByRole("button", { name: "More actions for PvP" }).focus();
+    fireEvent.keyDown(document.activeElement!, { key: "ArrowDown" });
+    return screen.getByRole("menuitem", { name });
+  };
+  const cases: [string, () => HTMLElement, () => HTMLElement, () => boolean][] = [
+    ["Delete in the menu", entry("Delete"), defaultSwitch, defaultActive],
+    ["Duplicate in the menu", entry("Duplicate"), defaultSwitch, defaultActive],
+    ["Switch", () => within(card("PvP")).getByRole("button", { name: "Switch" }), defaultSwitch, defaultActive],
+    // The menu opens over the button that opened it.
+    ["⋮", () => within(card("PvP")).getByRole("button", { name: "More actions for PvP" }), () => screen.getByRole("menuitem", { name: "Delete" }), () => !cardNames().includes("PvP")],
+  ];
+
+  it.each(cases)("%s: the next click on that spot does nothing; the keyboard acts at once", async (_, press, next, acted) => {
+    render(<Profiles mods={mods} />);
+    const user = userEvent.setup();
+    await user.click(press());
+    await user.click(next());
+    expect(acted()).toBe(false);
+    next().focus();
+    await user.keyboard("{Enter}");
+    expect(acted()).toBe(true);
   });
 });
