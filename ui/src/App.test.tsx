@@ -185,17 +185,24 @@ describe("first-run overlay", () => {
     const { user } = start({}, false);
     const dialog = await screen.findByRole("dialog", { name: "Welcome" });
     expect(within(dialog).getByText("Welcome to Velmorinth")).toBeTruthy();
-    // Next stays where it is: each step is a press of its own, later than a double click.
-    for (let i = 0; i < 4; i++) {
-      await user.click(within(dialog).getByRole("button", { name: /Next/ }));
-      await pastPressGuard();
-    }
+    for (let i = 0; i < 4; i++) await user.click(within(dialog).getByRole("button", { name: /Next/ }));
     expect(within(dialog).getByText("You're ready")).toBeTruthy();
     expect(localStorage.getItem("vm:onboarding.complete")).toBeNull();
     await user.click(within(dialog).getByRole("button", { name: /Get started/ }));
     expect(screen.queryByRole("dialog", { name: "Welcome" })).toBeNull();
     expect(document.activeElement).toBe(screen.getByRole("main"));
     expect(localStorage.getItem("vm:onboarding.complete")).toBe("true");
+  });
+
+  it("goes one step on for a double click on Next, also where Next turns into Get started", async () => {
+    const { user } = start({}, false);
+    const dialog = await screen.findByRole("dialog", { name: "Welcome" });
+    const step = () => within(dialog).getByRole("heading").textContent;
+    for (const title of ["Browse & Discover", "Profiles", "Performance", "You're ready"]) {
+      await user.dblClick(within(dialog).getByRole("button", { name: /Next/ }));
+      expect(step()).toBe(title);
+    }
+    expect(localStorage.getItem("vm:onboarding.complete")).toBeNull();
   });
 });
 

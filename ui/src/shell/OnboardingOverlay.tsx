@@ -1,7 +1,7 @@
 import { useEffect, useRef, useState } from "react";
 import { Box, Check, ChevronRight, Globe, Layers, Sparkles, Zap, type LucideIcon } from "lucide-react";
 import { STORAGE_KEYS, readText, writeText } from "../lib/storage";
-import { pressOnce } from "../lib/pressGuard";
+import { laterClick, pressOnce } from "../lib/pressGuard";
 import { useModal } from "../lib/useModal";
 
 export interface OnboardingStep {
@@ -90,7 +90,9 @@ export default function OnboardingOverlay({ onComplete }: { onComplete: () => vo
         </div>
         <button
           type="button"
-          onClick={(e) => pressOnce(e, last ? onComplete : () => setStep((s) => s + 1))}
+          // Next stays Next: only a double click's later clicks are its own. Get started uncovers the
+          // Dashboard, so its spot is held; a later click of a double click on Next never reaches it.
+          onClick={(e) => (last ? pressOnce(e, onComplete) : laterClick(e) || setStep((s) => s + 1))}
           className="mx-auto mt-8 flex items-center gap-2 rounded-full bg-lime px-6 py-2.5 text-sm font-bold text-black hover:bg-lime-hover"
         >
           {last ? (
