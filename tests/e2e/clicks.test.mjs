@@ -1,7 +1,9 @@
 // Double and triple clicks sent by the X server into the real app: one press acts once, on what
 // the player aimed at. Remove takes only the mod pressed, On/Off switches that mod once, the cards
 // keep their places, Launch starts the recording game of tests/fixtures/game once, "New profile"
-// leaves its dialog open and "Add mod" runs one file dialog. Clicks come 80 to 400 ms apart:
+// leaves its dialog open, "Add mod" runs one file dialog, Delete in a profile card's menu takes
+// that profile only, and the Dashboard's "Switch profile" opens the Profiles view without
+// switching the profile whose card comes under the pointer. Clicks come 80 to 400 ms apart:
 // GTK counts clicks up to 400 ms apart as one double click, and clicks that far apart may not
 // count, so both kinds are met. One app for the file; the steps build on each other in order.
 import { after, before, test } from "node:test";
@@ -156,5 +158,71 @@ test('a double click on "Add mod" runs one file dialog and adds one file', async
     await delay(SETTLE_MS);
     assert.equal(readLines(app.dialogLog).length, dialogs + 1, `${gapMs} ms apart`);
     assert.deepEqual(namesIn(modsDir()), [...before, `${name}.jar`].sort());
+  }
+});
+
+// Profile names for the page's store; all but "Default" have a menu with Delete.
+const PROFILE_NAMES = ["Oak", "Birch", "Spruce", "Jungle", "Acacia", "Cherry", "Willow", "Maple", "Cedar", "Elm", "Ash"];
+const storedProfiles = async () => JSON.parse(await app.driver.executeScript('return localStorage.getItem("vm:profiles")'));
+const activeProfile = () => app.driver.executeScript('return localStorage.getItem("vm:activeProfileId")');
+const menusOpen = async () => (await app.driver.findElements(By.css('[role="menu"]'))).length;
+
+/** Stores the profiles as cards in this order (newest first) and makes `active` the active one. */
+async function storeProfiles(names, active) {
+  const list = names.map((name, i) => ({ id: name.toLowerCase(), name, description: "", modFilenames: [], icon: "cube", color: "#3b82f6", createdAt: 1, lastUsed: 9000 - i }));
+  await app.driver.executeScript(`localStorage.setItem("vm:profiles", arguments[0]); localStorage.setItem("vm:activeProfileId", arguments[1]);`, JSON.stringify(list), active);
+}
+
+// A view by the palette's first entry for `query`: a click on the rail would leave the pointer
+// there, and the rail widens under it, so that the view column gives way and every place moves.
+async function showViewByKeyboard(title, query = "") {
+  await app.driver.actions().keyDown(Key.CONTROL).sendKeys("k").keyUp(Key.CONTROL).perform();
+  await shown('[aria-label="Command palette"]');
+  await app.driver.actions().sendKeys(query, Key.ENTER).perform();
+  await waitUntil(app.driver, async () => (await (await element(`nav[aria-label="Main"] button[title="${title}"]`)).getAttribute("aria-current")) === "page", `${title} not shown`);
+  await waitUntil(app.driver, () => app.driver.executeScript('return document.querySelector("nav[aria-label=Main]").getBoundingClientRect().width < 100'), "the rail stays wide");
+  await delay(SETTLE_MS);
+}
+
+test("a double click on Delete in a card's menu deletes that profile only; the card that slides in stays as it was", async () => {
+  await storeProfiles(["Default", ...PROFILE_NAMES.slice(0, 5)], "default");
+  await showViewByKeyboard("Home");
+  await showViewByKeyboard("Profiles", "Profiles");
+  for (const [i, gapMs] of GAPS.entries()) {
+    // The first card with a menu: the next one slides into its place.
+    const name = PROFILE_NAMES[i];
+    const before = await cardNames();
+    await xclick(app, await element(button(`More actions for ${name}`)));
+    await delay(SETTLE_MS);
+    const del = await app.driver.findElement(By.xpath(`//*[@role='menu']//button[normalize-space(.)='Delete']`));
+    await xclick(app, del, { count: 2, gapMs });
+    await shown(`article[aria-label="${name}"]`, false);
+    await delay(SETTLE_MS);
+    assert.deepEqual(await cardNames(), without(before, name), `${gapMs} ms apart`);
+    assert.deepEqual((await storedProfiles()).map((p) => p.name), without(before, name), `${gapMs} ms apart`);
+    assert.equal(await menusOpen(), 0, `${gapMs} ms apart: a menu opened`);
+    assert.equal(await activeProfile(), "default", `${gapMs} ms apart`);
+  }
+  await screenshot(app.driver, "clicks-profiles");
+});
+
+test('a double click on the Dashboard\'s "Switch profile" opens Profiles and changes nothing there', async () => {
+  // Enough cards that the spot of "Switch profile" falls on a card's Switch in the Profiles view:
+  // the fifth card's, which is the second of the second row; Default's Switch has no ⋮ beside it.
+  await storeProfiles([...PROFILE_NAMES.slice(0, 4), "Default", ...PROFILE_NAMES.slice(4)], "oak");
+  const profiles = await storedProfiles();
+  for (const gapMs of GAPS) {
+    await showViewByKeyboard("Home");
+    const link = await textButton("Switch profile");
+    const at = await app.driver.executeScript("const r = arguments[0].getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2];", link);
+    await xclick(app, link, { count: 2, gapMs });
+    await waitUntil(app.driver, async () => (await (await element('nav[aria-label="Main"] button[title="Profiles"]')).getAttribute("aria-current")) === "page", "Profiles not shown");
+    await element("main article");
+    await delay(SETTLE_MS);
+    const there = await app.driver.executeScript("return document.elementFromPoint(arguments[0], arguments[1])?.closest('[data-profile-switch]')?.closest('article').getAttribute('aria-label')", at[0], at[1]);
+    assert.equal(there, "Default", "Default's Switch does not stand where the link was: the layout changed");
+    assert.equal(await activeProfile(), "oak", `${gapMs} ms apart`);
+    assert.deepEqual(await storedProfiles(), profiles, `${gapMs} ms apart`);
+    assert.equal(await menusOpen(), 0, `${gapMs} ms apart: a menu opened`);
   }
 });
