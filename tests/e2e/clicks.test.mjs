@@ -3,7 +3,8 @@
 // keep their places, Launch starts the recording game of tests/fixtures/game once, "New profile"
 // leaves its dialog open, "Add mod" runs one file dialog, Delete in a profile card's menu takes
 // that profile only, and the Dashboard's "Switch profile" opens the Profiles view without
-// switching the profile whose card comes under the pointer. Clicks come 80 to 400 ms apart:
+// switching the profile whose card comes under the pointer, and the delete button of a Mod
+// Creator tab deletes that file only. Clicks come 80 to 400 ms apart:
 // GTK counts clicks up to 400 ms apart as one double click, and clicks that far apart may not
 // count, so both kinds are met. One app for the file; the steps build on each other in order.
 import { after, before, test } from "node:test";
@@ -226,3 +227,23 @@ test('a double click on the Dashboard\'s "Switch profile" opens Profiles and cha
     assert.equal(await menusOpen(), 0, `${gapMs} ms apart: a menu opened`);
   }
 });
+
+test("a double click on a Mod Creator tab's delete button deletes that file only", async () => {
+  // Files of names of one length, so the delete button of the tab that slides in stands where the
+  // pressed one stood.
+  const names = ["Alpha1.java", "Alpha2.java", "Alpha3.java", "Alpha4.java", "Alpha5.java", "Alpha6.java"];
+  const entries = names.map((name, i) => ({ id: `e2e_${i}`, name, path: name, content: `class ${name.slice(0, 6)} {}\n`, language: "java" }));
+  // Read when the view is first shown in this page's life, which is now.
+  await app.driver.executeScript("localStorage.setItem('modcreator:project', arguments[0])", JSON.stringify({ openFileId: "e2e_0", entries }));
+  await showViewByKeyboard("Create", "Mod Creator");
+  const tabNames = () => app.driver.executeScript("return Array.from(document.querySelectorAll('[role=tablist] [role=tab]')).map((t) => t.textContent)");
+  await waitUntil(app.driver, async () => (await tabNames()).length === names.length, "the stored project's tabs did not come");
+  for (const gapMs of GAPS) {
+    const before = await tabNames();
+    await xclick(app, await element(button(`Delete ${before[0]}`)), { count: 2, gapMs });
+    await delay(SETTLE_MS);
+    assert.deepEqual(await tabNames(), before.slice(1), `${gapMs} ms apart`);
+  }
+  await screenshot(app.driver, "clicks-modcreator");
+});
+

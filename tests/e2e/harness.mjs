@@ -430,6 +430,10 @@ export const signInRoutes = Object.freeze({
   "GET /minecraft/profile": { id: signInProfile.uuid, name: signInProfile.username, skins: [] },
 });
 
+// A second click on the spot of a press within half a second belongs to that press; a player's next
+// press there comes later.
+export const nextPressOnTheSpot = () => new Promise((resolve) => setTimeout(resolve, 600));
+
 // Real clicks from the X server: brings `element` into view, moves the pointer to its centre and presses the
 // left button `count` times, `gapMs` apart, with xdotool on the app's display. The page's
 // coordinates map to the screen through the app window's place; the pointer is known to be there

@@ -12,7 +12,7 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 
-import { appBinary, installRecordingGame, makeHome, readLines, screenshot, setDialogAnswer, startApp, startFake, webdriver, signInProfile as PROFILE, signInRoutes, signInSettings } from "./harness.mjs";
+import { appBinary, installRecordingGame, makeHome, nextPressOnTheSpot, readLines, screenshot, setDialogAnswer, startApp, startFake, webdriver, signInProfile as PROFILE, signInRoutes, signInSettings } from "./harness.mjs";
 
 const { By, Key, until } = webdriver;
 
@@ -120,9 +120,6 @@ async function scrollMain(by) {
   );
 }
 
-// A second click on the spot of a press within half a second belongs to that press; a player's next
-// press there comes later.
-const nextPressOnTheSpot = () => new Promise((resolve) => setTimeout(resolve, 600));
 
 const hasFocus = (element) => app.driver.executeScript("return document.activeElement === arguments[0]", element);
 

@@ -9,6 +9,7 @@ import path from "node:path";
 import {
   animationsSettled,
   makeHome,
+  nextPressOnTheSpot,
   readLines,
   repoRoot,
   screenshot,
@@ -496,6 +497,7 @@ describe("Publish", () => {
 
     // Cancelling a second time keeps the chosen file.
     setDialogAnswer(app, null);
+    await nextPressOnTheSpot();
     await click(labelled("Mod file"));
     await until(async () => readLines(app.dialogLog).length >= 2, "the dialog was not opened again");
     await shown(button(jarPath()));

@@ -1,5 +1,6 @@
 import type { ReactNode } from "react";
 import { ArrowDownToLine, Box, Download } from "lucide-react";
+import { pressOnce } from "../../lib/pressGuard";
 import { formatDownloadCount, modTypeTagClass, type MarketplaceEntry, type ModrinthEntry } from "./browse";
 
 function Tag({ className, children }: { className: string; children: ReactNode }) {
@@ -39,7 +40,7 @@ function CardFrame({ name, author, description, picture, meta, buttonLabel, butt
           type="button"
           aria-label={buttonLabel}
           disabled={buttonDisabled}
-          onClick={onButton}
+          onClick={(e) => pressOnce(e, onButton)}
           className="ml-auto flex h-8 w-8 shrink-0 items-center justify-center rounded-full bg-lime text-black hover:bg-lime-hover disabled:opacity-50"
         >
           <Download size={14} aria-hidden />

@@ -11,7 +11,7 @@ import {
   versionsFailureText,
 } from "./browse";
 import { getModrinthVersions } from "../../lib/commands";
-import { useBackdropClose } from "../../lib/pressGuard";
+import { pressOnce, useBackdropClose } from "../../lib/pressGuard";
 import { useModal } from "../../lib/useModal";
 import type { ModrinthSearchResult, ModrinthVersion, ModrinthVersionFile } from "../../lib/types";
 
@@ -96,7 +96,7 @@ export default function VersionPicker({ mod, onClose, onInstall }: VersionPicker
             <h2 className="truncate text-lg font-bold text-white">{mod.name}</h2>
             <p className="text-xs text-text-muted">by {mod.author} · Modrinth</p>
           </div>
-          <button type="button" aria-label="Close" onClick={onClose} className="text-text-muted hover:text-white">
+          <button type="button" aria-label="Close" onClick={(e) => pressOnce(e, onClose)} className="text-text-muted hover:text-white">
             ✕
           </button>
         </div>
@@ -152,7 +152,7 @@ export default function VersionPicker({ mod, onClose, onInstall }: VersionPicker
 
         <button
           type="button"
-          onClick={() => void install()}
+          onClick={(e) => pressOnce(e, install)}
           disabled={!selected || installing}
           className="flex w-full shrink-0 items-center justify-center gap-2 rounded-xl bg-lime py-2.5 text-sm font-bold text-black hover:bg-lime-hover disabled:opacity-50"
         >

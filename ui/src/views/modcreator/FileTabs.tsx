@@ -1,5 +1,6 @@
 import type { KeyboardEvent } from "react";
 import { Plus, X } from "lucide-react";
+import { pressOnce } from "../../lib/pressGuard";
 import { useRefocusAfterDelete } from "../../lib/useRefocusAfterDelete";
 import FileIcon from "./FileIcon";
 import { focusItem, useRovingItem } from "./rovingFocus";
@@ -76,7 +77,8 @@ export default function FileTabs(props: FileTabsProps) {
             className="rounded p-0.5 opacity-0 group-hover:opacity-100 hover:bg-white/10"
             onClick={(e) => {
               e.stopPropagation();
-              onDelete(file.id);
+              // The next tab slides under the pointer: a double click must not delete it too.
+              pressOnce(e, () => onDelete(file.id));
             }}
           >
             <X size={11} />
@@ -90,7 +92,7 @@ export default function FileTabs(props: FileTabsProps) {
         type="button"
         title="New file"
         className={props.buttonClass}
-        onClick={props.onNewFile}
+        onClick={(e) => pressOnce(e, props.onNewFile)}
       >
         <Plus size={14} />
       </button>

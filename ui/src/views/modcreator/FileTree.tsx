@@ -2,6 +2,7 @@ import { useEffect, useRef, useState, type DragEvent, type KeyboardEvent, type M
 import { ChevronDown, ChevronRight, FilePlus, Folder, FolderOpen, FolderPlus, Sparkles } from "lucide-react";
 import type { Project, ProjectEntry } from "./modProject";
 import { treeRows, type TreeRow as Row } from "./modCreatorView";
+import { pressOnce } from "../../lib/pressGuard";
 import { useRefocusAfterDelete } from "../../lib/useRefocusAfterDelete";
 import FileIcon from "./FileIcon";
 import RenameInput from "./RenameInput";
@@ -194,7 +195,7 @@ export default function FileTree({ project, onCreate, onAction, ...tree }: FileT
             type="button"
             title="New file"
             className="rounded p-1 text-text-muted hover:bg-surface-hover hover:text-text-primary"
-            onClick={() => onCreate(false)}
+            onClick={(e) => pressOnce(e, () => onCreate(false))}
           >
             <FilePlus size={13} />
           </button>
@@ -202,7 +203,7 @@ export default function FileTree({ project, onCreate, onAction, ...tree }: FileT
             type="button"
             title="New folder"
             className="rounded p-1 text-text-muted hover:bg-surface-hover hover:text-text-primary"
-            onClick={() => onCreate(true)}
+            onClick={(e) => pressOnce(e, () => onCreate(true))}
           >
             <FolderPlus size={13} />
           </button>

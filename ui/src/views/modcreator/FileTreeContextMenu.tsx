@@ -1,5 +1,6 @@
 import { useEffect, useRef, useState } from "react";
 import { FilePlus, FolderPlus, Pencil, Trash2, type LucideIcon } from "lucide-react";
+import { pressOnce } from "../../lib/pressGuard";
 import { useMenu } from "../../lib/useModal";
 
 export type ContextTargetType = "root" | "folder" | "file";
@@ -93,10 +94,13 @@ function OpenMenu({ state, onClose, onAction, rowOf, fallbackFocus }: FileTreeCo
           className={`focus-inset flex w-full items-center gap-2 px-3 py-1.5 text-left text-xs hover:bg-surface-hover ${
             item.danger ? "text-red-400" : "text-text-secondary hover:text-text-primary"
           }`}
-          onClick={() => {
-            onAction(item.action, state.targetId, state.targetType);
-            onClose();
-          }}
+          // The menu closes over the tree: its rows must not take the rest of a double click.
+          onClick={(e) =>
+            pressOnce(e, () => {
+              onAction(item.action, state.targetId, state.targetType);
+              onClose();
+            })
+          }
         >
           <item.icon size={14} />
           {item.label}

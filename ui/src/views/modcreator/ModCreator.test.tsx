@@ -504,3 +504,19 @@ describe("Mod Creator from the keyboard", () => {
     expect(screen.queryByTestId("status-hint")).toBeNull();
   });
 });
+
+describe("a double click on a tab's delete button", () => {
+  // The next tab slides under the pointer; its delete button takes the rest of the press.
+  it.each([
+    ["the second click of a double click", 2],
+    ["a click on the same spot just after", 1],
+  ])("deletes one file: %s does nothing", (_, detail) => {
+    render(<ModCreator />);
+    const [first, second, ...rest] = tabNames();
+    const spot = { screenX: 300, screenY: 40 };
+    const deleteButton = (name: string | null) => within(tab(name as string)).getByRole("button", { name: `Delete ${name}` });
+    fireEvent.click(deleteButton(first), { detail: 1, ...spot });
+    fireEvent.click(deleteButton(second), { detail, ...spot });
+    expect(tabNames()).toEqual([second, ...rest]);
+  });
+});

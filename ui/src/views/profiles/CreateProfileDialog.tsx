@@ -2,7 +2,7 @@ import { useRef, type ReactNode } from "react";
 import { createPortal } from "react-dom";
 import { Check, X } from "lucide-react";
 import { PROFILE_ICON_KEYS, PROFILE_SWATCHES, type CreateDraft, toggleSelected } from "./profileCards";
-import { useBackdropClose } from "../../lib/pressGuard";
+import { pressOnce, useBackdropClose } from "../../lib/pressGuard";
 import { useModal } from "../../lib/useModal";
 import ProfileIcon from "./ProfileIcon";
 
@@ -62,7 +62,7 @@ export default function CreateProfileDialog({ draft, filenames, onChange, onCrea
           <h2 id="create-profile-title" className="text-lg font-bold text-white">
             Create new profile
           </h2>
-          <button type="button" aria-label="Close" onClick={onClose} className="text-text-muted hover:text-white">
+          <button type="button" aria-label="Close" onClick={(e) => pressOnce(e, onClose)} className="text-text-muted hover:text-white">
             <X size={18} aria-hidden />
           </button>
         </div>
@@ -167,8 +167,14 @@ export default function CreateProfileDialog({ draft, filenames, onChange, onCrea
           </p>
         )}
 
+        {/* Creating closes the dialog and uncovers the cards: the press holds its spot. Enter in a
+            field clicks this button with no pointer, which acts at once. */}
         <button
           type="submit"
+          onClick={(e) => {
+            e.preventDefault();
+            pressOnce(e, onCreate);
+          }}
           className="w-full shrink-0 rounded-xl bg-lime py-2.5 text-sm font-bold text-black hover:bg-lime-hover"
         >
           Create profile

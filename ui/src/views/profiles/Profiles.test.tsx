@@ -310,10 +310,18 @@ describe("a card's press holds its spot for what slides or opens there", () => {
     fireEvent.keyDown(document.activeElement!, { key: "ArrowDown" });
     return screen.getByRole("menuitem", { name });
   };
+  // The dialog opened without a pointer, with a name typed in.
+  const createButton = () => {
+    fireEvent.click(screen.getByRole("button", { name: "New profile" }), { detail: 0 });
+    fireEvent.change(screen.getByPlaceholderText("e.g. Survival Pack"), { target: { value: "Survival" } });
+    return screen.getByRole("button", { name: "Create profile" });
+  };
   const cases: [string, () => HTMLElement, () => HTMLElement, () => boolean][] = [
     ["Delete in the menu", entry("Delete"), defaultSwitch, defaultActive],
     ["Duplicate in the menu", entry("Duplicate"), defaultSwitch, defaultActive],
     ["Switch", () => within(card("PvP")).getByRole("button", { name: "Switch" }), defaultSwitch, defaultActive],
+    // Creating closes the dialog over the cards.
+    ["Create profile in the dialog", createButton, defaultSwitch, defaultActive],
     // The menu opens over the button that opened it.
     ["⋮", () => within(card("PvP")).getByRole("button", { name: "More actions for PvP" }), () => screen.getByRole("menuitem", { name: "Delete" }), () => !cardNames().includes("PvP")],
   ];

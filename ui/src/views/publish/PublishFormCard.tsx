@@ -1,5 +1,6 @@
 import type { ReactNode } from "react";
 import { FileUp, Upload } from "lucide-react";
+import { pressOnce } from "../../lib/pressGuard";
 import { isFormComplete, modTypes, type PublishForm } from "./publish";
 
 export interface PublishFormCardProps {
@@ -85,7 +86,7 @@ export default function PublishFormCard({ form, error, submitting, onChange, onP
         <button
           type="button"
           aria-label="Mod file"
-          onClick={onPickFile}
+          onClick={(e) => pressOnce(e, onPickFile)}
           className="flex w-full items-center gap-2 rounded-xl border border-dashed border-border-light px-4 py-4 text-left text-sm text-text-secondary hover:border-border-focus hover:text-white"
         >
           {form.filePath !== "" ? <FileUp size={16} className="shrink-0" aria-hidden /> : <Upload size={16} className="shrink-0" aria-hidden />}
@@ -95,7 +96,7 @@ export default function PublishFormCard({ form, error, submitting, onChange, onP
       <p className="text-xs text-text-muted">Mods are reviewed before publishing.</p>
       <button
         type="button"
-        onClick={onSubmit}
+        onClick={(e) => pressOnce(e, onSubmit)}
         disabled={submitting || !isFormComplete(form)}
         className="w-full rounded-xl bg-lime py-2.5 text-sm font-bold text-black hover:bg-lime-hover disabled:cursor-not-allowed disabled:opacity-50"
       >

@@ -1,5 +1,6 @@
 import { Cpu, Download, MemoryStick, Settings2, Zap, type LucideIcon } from "lucide-react";
 import { installedCountText, perfModIcon, perfVersionOptions, type PerfModIcon } from "./settings";
+import { pressOnce } from "../../lib/pressGuard";
 import type { PerfModStatus } from "../../lib/types";
 
 const icons: Record<PerfModIcon, LucideIcon> = {
@@ -42,7 +43,7 @@ function PerfTile({ mod, busy, onInstall }: { mod: PerfModStatus; busy: boolean;
           type="button"
           aria-label={`Install ${mod.name}`}
           disabled={busy}
-          onClick={onInstall}
+          onClick={(e) => pressOnce(e, onInstall)}
           className="flex h-7 w-7 items-center justify-center rounded-lg bg-lime text-black hover:bg-lime-hover disabled:opacity-50"
         >
           <Download size={14} aria-hidden />
@@ -87,7 +88,7 @@ export default function PerformanceCard(p: PerformanceCardProps) {
           <button
             type="button"
             disabled={busy}
-            onClick={p.onInstallAll}
+            onClick={(e) => pressOnce(e, p.onInstallAll)}
             className="ml-auto rounded-xl bg-lime px-4 py-2 text-sm font-bold text-black hover:bg-lime-hover disabled:opacity-50"
           >
             Install All

@@ -1,6 +1,7 @@
 import { useEffect, useRef, useState } from "react";
 import { Download, ExternalLink, Folder, RefreshCw } from "lucide-react";
 import { openMinecraftDir } from "../../lib/commands";
+import { pressOnce } from "../../lib/pressGuard";
 import { openExternal } from "../../lib/platform";
 import { APP_VERSION, FABRIC_INSTALLER_URL, LATEST_VERSION_TEXT, UPDATE_CHECK_MS } from "./settings";
 
@@ -19,7 +20,7 @@ export function DirectoryCard({ mcDir }: { mcDir: string }) {
           type="button"
           aria-label="Open Minecraft directory"
           disabled={mcDir === ""}
-          onClick={() => void openMinecraftDir().catch(() => undefined)}
+          onClick={(e) => pressOnce(e, () => openMinecraftDir().catch(() => undefined))}
           className="rounded-xl bg-surface-elevated p-2.5 text-text-secondary hover:bg-surface-hover hover:text-white disabled:cursor-not-allowed disabled:opacity-50"
         >
           <ExternalLink size={16} aria-hidden />
@@ -54,7 +55,7 @@ export function FabricCard() {
       </p>
       <button
         type="button"
-        onClick={() => void openFabricInstaller()}
+        onClick={(e) => pressOnce(e, openFabricInstaller)}
         className="flex w-fit items-center gap-2 rounded-xl bg-amber-500 px-4 py-2 text-sm font-bold text-black hover:bg-amber-400"
       >
         <Download size={16} aria-hidden />
