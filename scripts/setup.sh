@@ -35,5 +35,6 @@ fi
 
 # The page's packages, exactly as locked.
 if [ ! -d ui/node_modules ] || [ ui/package-lock.json -nt ui/node_modules/.package-lock.json ]; then
-  (cd ui && npm ci --no-audit --no-fund)
+  # The cache first: a registry that stalls mid-download must not hold the set-up for long.
+  (cd ui && npm ci --no-audit --no-fund --prefer-offline --fetch-timeout=120000 --fetch-retries=4)
 fi
