@@ -326,6 +326,7 @@ describe("Profiles", () => {
     await typeInto(labelled("Name"), "Creative");
     await click(By.css('[role="dialog"] [aria-label="Close"]'));
     await gone(By.css('[role="dialog"]'));
+    await nextPressOnTheSpot();
     await click(button("New profile"));
     assert.equal(await (await shown(labelled("Name"))).getAttribute("value"), "Creative");
     await settled();
