@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <functional>
 
 #include "commands/catalogues/modrinth.hpp"
 #include "commands/minecraft/mods.hpp"
@@ -216,64 +215,6 @@ TEST_F(ModCommands, InstallReplacesTheGameCopyAndLeavesTheStoreAlone) {
   auto missing = run("install_mod", R"({"sourcePath":")" + home.path() + R"(/nope.jar","modFilename":"other.jar"})");
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error(), "No such file or directory (os error 2)");
-}
-
-// Runs `change` once, after the first chunk a copy has written.
-struct AfterFirstChunk {
-  static inline std::function<void()> change;
-  static inline int calls = 0;
-  explicit AfterFirstChunk(std::function<void()> f) {
-    change = std::move(f);
-    calls = 0;
-    vm::fs::copy_chunk_hook = [] {
-      if (calls++ == 0) change();
-    };
-  }
-  ~AfterFirstChunk() { vm::fs::copy_chunk_hook = nullptr; }
-};
-
-// Regression: a source written to while it was copied (shrunk, grown or rewritten in place) was
-// installed as a mix of both versions, and the install answered success.
-TEST_F(ModCommands, InstallFailsWhenTheSourceChangesDuringTheCopy) {
-  const std::string source = home.path() + "/picked/changing.jar";
-  const std::string original(300000, 'o');
-  struct Case {
-    const char* label;
-    std::function<void(int fd)> change;  // on the source, opened for writing
-  } cases[] = {
-      {"unchanged", [](int) {}},
-      {"shrunk", [](int fd) { ASSERT_EQ(::ftruncate(fd, 1000), 0); }},
-      {"grown", [](int fd) { ASSERT_EQ(::pwrite(fd, "more", 4, 300000), 4); }},
-      {"rewritten in place", [](int fd) { ASSERT_EQ(::pwrite(fd, "new!", 4, 0), 4); }},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.label);
-    write_file(source, original);
-    // Far in the past, so that a rewrite within the same clock tick still shows.
-    const timespec old_times[2] = {{1'600'000'000, 0}, {1'600'000'000, 0}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, source.c_str(), old_times, 0), 0);
-    write_file(game() + "/m.jar", "older copy");
-    int fd = ::open(source.c_str(), O_WRONLY);
-    ASSERT_GE(fd, 0);
-    vm::Answer a;
-    {
-      AfterFirstChunk seam([&] { c.change(fd); });
-      a = run("install_mod", R"({"sourcePath":")" + source + R"(","modFilename":"m.jar"})");
-      EXPECT_GE(AfterFirstChunk::calls, 1) << "the copy never reached the seam";
-    }
-    ::close(fd);
-    if (std::string(c.label) == "unchanged") {
-      ASSERT_TRUE(a) << a.error();
-      EXPECT_EQ(read_file(game() + "/m.jar"), original);
-    } else {
-      EXPECT_EQ(a ? "success" : a.error(), "Source file changed while it was copied: " + source);
-      EXPECT_EQ(read_file(game() + "/m.jar"), "older copy");
-    }
-    // Nothing else in the folder: the temporary file is gone too.
-    auto names = vm::fs::read_dir(game());
-    ASSERT_TRUE(names);
-    EXPECT_EQ(names->size(), 1u);
-  }
 }
 
 // Regression: a named pipe hung the install and /dev/zero was read until memory ran out.

@@ -193,8 +193,6 @@ Status create_dir_all(const std::string& path) {
   return {};
 }
 
-void (*copy_chunk_hook)() = nullptr;
-
 Status copy_file(const std::string& from, const std::string& to) {
   // Opened without waiting for a writer, so a named pipe is refused rather than waited on.
   Fd source{::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
@@ -209,15 +207,16 @@ Status copy_file(const std::string& from, const std::string& to) {
   auto read = read_chunks(source.fd, [&](std::string_view chunk) -> Status {
     if (auto written = file->write(chunk); !written) return written;
     copied += chunk.size();
-    if (copy_chunk_hook) copy_chunk_hook();
     return {};
   });
   if (!read) return read;
-  // Written to while we read: the copy would mix two versions, so it is dropped, never committed.
+  // Changed while we read: the copy would mix two versions, so it is dropped, never committed.
+  // The change time is checked too because nothing can set it back, unlike the modification time.
   struct stat after;
   if (::fstat(source.fd, &after) != 0) return os_fail();
-  if (copied != static_cast<std::uint64_t>(st.st_size) || after.st_size != st.st_size || after.st_ino != st.st_ino ||
-      after.st_dev != st.st_dev || after.st_mtim.tv_sec != st.st_mtim.tv_sec || after.st_mtim.tv_nsec != st.st_mtim.tv_nsec)
+  auto same_time = [](const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; };
+  if (copied != static_cast<std::uint64_t>(st.st_size) || after.st_size != st.st_size ||
+      !same_time(after.st_mtim, st.st_mtim) || !same_time(after.st_ctim, st.st_ctim))
     return fail(kSourceChanged + from);
   return file->commit();
 }

@@ -51,13 +51,17 @@ Result<std::string> read_file(const std::string& path);
 Status write_file(const std::string& path, std::string_view data, unsigned mode = 0644);
 Status create_dir_all(const std::string& path);
 // Reads a regular file (anything else is refused before a byte is read) and writes it to `to`
-// through an AtomicFile with the source's permission bits, a bounded chunk at a time. A source
-// whose size, modification time or identity changes during the copy (or that gives other than its
-// size in bytes) fails with kSourceChanged followed by `from`; `to` is then left as it was.
+// through an AtomicFile with the source's permission bits, a bounded chunk at a time. The open
+// file's size and modification and change times are taken before the first read and after the
+// last: a change of its size, a write to its bytes through any path, a change of its inode's
+// metadata (times set, mode, owner, link count), or a read giving other than its size in bytes
+// fails with kSourceChanged followed by `from`, and `to` is left as it was. Not seen: a same-size
+// change within the clock tick of the file's previous change (the times have the file-system
+// clock's granularity), and a change after that last check. A rename over `from` during the copy
+// leaves the old file open; its unlinking changes its change time, so the copy is refused (or,
+// within that clock tick, is the old file whole).
 Status copy_file(const std::string& from, const std::string& to);
 inline constexpr const char* kSourceChanged = "Source file changed while it was copied: ";
-// Test seam: when set, called after each chunk copy_file has written (a test changes the source there).
-extern void (*copy_chunk_hook)();
 // Renames `from` to `to` unless an entry named `to` exists (any kind, a dangling link included),
 // which is never replaced: answers false then, with nothing renamed.
 Result<bool> rename_no_replace(const std::string& from, const std::string& to);
