@@ -216,6 +216,13 @@ TEST(ExtractCode, FindsTheCodeAsWritten) {
       {"https://h/oauth20_desktop.srf?error=access_denied&error_description=no", std::nullopt},
       {"https://h/oauth20_desktop.srf?mycode=1", std::nullopt},
       {"", std::nullopt},
+      // The query alone: a fragment neither gives a code nor extends one, nor does the path.
+      {"https://h/oauth20_desktop.srf#?code=frag", std::nullopt},
+      {"https://h/oauth20_desktop.srf#&code=frag", std::nullopt},
+      {"https://h/oauth20_desktop.srf?lc=1#&code=frag", std::nullopt},
+      {"https://h/oauth20_desktop.srf?code=M.C7#fragment", "M.C7"},
+      {"https://h/oauth20_desktop.srf?lc=1&code=M.C8#?code=frag", "M.C8"},
+      {"https://h/oauth20_desktop.srf&code=path?lc=1", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(vm::extract_code_from_redirect(c.address), c.code) << c.address;
 }

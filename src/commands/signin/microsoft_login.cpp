@@ -16,10 +16,15 @@ std::string build_authorize_url(const Settings& s) {
 }
 
 std::optional<std::string> extract_code_from_redirect(std::string_view address) {
-  size_t at = address.find("?code=");
-  if (at == std::string_view::npos) at = address.find("&code=");
+  // The redirect sends the code in its query: text before "?" or after "#" is never read as one.
+  std::string_view query = address.substr(0, address.find('#'));
+  size_t start = query.find('?');
+  if (start == std::string_view::npos) return std::nullopt;
+  query.remove_prefix(start);
+  size_t at = query.find("?code=");
+  if (at == std::string_view::npos) at = query.find("&code=");
   if (at == std::string_view::npos) return std::nullopt;
-  std::string_view rest = address.substr(at + 6);
+  std::string_view rest = query.substr(at + 6);
   return std::string(rest.substr(0, rest.find('&')));
 }
 
@@ -33,13 +38,6 @@ std::string page_of(std::string_view address) {
   return parsed->substr(0, parsed->find_first_of("?#"));
 }
 
-// The query of an address with its leading "?", without the fragment; empty when it has none.
-std::string_view query_of(std::string_view address) {
-  address = address.substr(0, address.find('#'));
-  size_t at = address.find('?');
-  return at == std::string_view::npos ? std::string_view() : address.substr(at);
-}
-
 // True when `address` has the scheme, host, port and path of `redirect_uri`.
 bool is_redirect_page(std::string_view address, std::string_view redirect_uri) {
   std::string page = page_of(address);
@@ -50,9 +48,8 @@ bool is_redirect_page(std::string_view address, std::string_view redirect_uri) {
 
 bool on_login_navigation(const std::string& address, const std::string& redirect_uri, CodeSenderSlot& slot) {
   // Any page shown in the window can navigate it: only the redirect page itself carries our code.
-  // The redirect sends the code in its query: text after "#" is never read as one.
   if (is_redirect_page(address, redirect_uri)) {
-    if (auto code = extract_code_from_redirect(query_of(address))) {
+    if (auto code = extract_code_from_redirect(address)) {
       std::lock_guard<std::mutex> lock(slot.mutex);
       if (slot.sender) {
         oneshot::Sender sender = std::move(*slot.sender);

@@ -34,8 +34,9 @@ struct CodeSenderSlot {
   std::optional<oneshot::Sender> sender;
 };
 
-// The code of a redirect address: after the first "?code=" (else the first "&code=") up to the
-// next "&". Returned as found: not decoded, possibly empty.
+// The code of a whole redirect address, read from its query alone (from the first "?" up to the
+// first "#", or the end): after the query's first "?code=" (else its first "&code=") up to the
+// next "&". Returned as found: not decoded, possibly empty; none when the query holds neither.
 std::optional<std::string> extract_code_from_redirect(std::string_view address);
 
 // The sign-in window's navigation handler (top frame only): hands over the code of the first
