@@ -110,6 +110,21 @@ function freePort() {
   });
 }
 
+// Removes a throw-away HOME (or runtime folder): WebKit's helpers may still be writing their caches into it for a
+// moment after they end, so a removal that meets new files tries again; a HOME left behind is
+// reported, never a failure of the test.
+export async function removeHome(home) {
+  for (let attempt = 1; ; attempt++) {
+    try {
+      fs.rmSync(home, { recursive: true, force: true });
+      return;
+    } catch (e) {
+      if (attempt === 25) return void console.error(`could not remove ${home}: ${e.message}`);
+      await delay(200);
+    }
+  }
+}
+
 // A throw-away HOME with a small synthetic game directory (.minecraft with versions and mods).
 export function makeHome({ mods = ["sodium-0.6.0.jar", "lithium-0.14.0.jar.disabled"] } = {}) {
   const home = fs.mkdtempSync(path.join(os.tmpdir(), "velmorinth-e2e-"));
@@ -265,15 +280,8 @@ export async function startApp({ home, settings = {}, env = {}, name = "app", sc
     }
     for (const pid of helpers) await endPid(pid);
     fs.closeSync(logFd);
-    const remove = (dir) => {
-      try {
-        fs.rmSync(dir, { recursive: true, force: true, maxRetries: 5, retryDelay: 100 });
-      } catch (e) {
-        console.error(`could not remove ${dir}: ${e.message}`);
-      }
-    };
-    remove(runtimeDir);
-    if (ownsHome) remove(home);
+    await removeHome(runtimeDir);
+    if (ownsHome) await removeHome(home);
   };
 
   try {
@@ -434,13 +442,14 @@ export const signInRoutes = Object.freeze({
 // press there comes later.
 export const nextPressOnTheSpot = () => new Promise((resolve) => setTimeout(resolve, 600));
 
-// Real clicks from the X server: brings `element` into view, moves the pointer to its centre and presses the
-// left button `count` times, `gapMs` apart, with xdotool on the app's display. The page's
-// coordinates map to the screen through the app window's place; the pointer is known to be there
-// once the page has seen it arrive at that point.
-export async function xclick(app, element, { count = 1, gapMs = 100 } = {}) {
-  const env = { ...process.env, DISPLAY: app.display };
-  const xdotool = (...args) => execFileSync("xdotool", args, { env, encoding: "utf8" });
+// Real clicks from the X server, with xdotool on the app's display.
+const xdotoolOn = (app) => (...args) => execFileSync("xdotool", args, { env: { ...process.env, DISPLAY: app.display }, encoding: "utf8" });
+
+// Brings `element` into view and moves the pointer to its centre; answers that spot on the screen.
+// The page's coordinates map to the screen through the app window's place; the pointer is known to
+// be there once the page has seen it arrive at that point.
+export async function pointAt(app, element) {
+  const xdotool = xdotoolOn(app);
   const target = await app.driver.executeScript(
     `arguments[0].scrollIntoView({ block: "nearest" });
      const r = arguments[0].getBoundingClientRect();
@@ -475,10 +484,24 @@ export async function xclick(app, element, { count = 1, gapMs = 100 } = {}) {
     xdotool("mousemove", String(screenX), String(screenY));
     try {
       await waitUntil(app.driver, arrived, "", 1000);
-      break;
+      return { screenX, screenY };
     } catch {
       if (attempt === 9) throw new Error(`the pointer did not arrive at ${target.x},${target.y} of the page`);
     }
   }
-  xdotool("click", "--repeat", String(count), "--delay", String(gapMs), "1");
+}
+
+// Presses the left button on `element`'s centre `count` times, `gapMs` apart.
+export async function xclick(app, element, { count = 1, gapMs = 100 } = {}) {
+  await pointAt(app, element);
+  xdotoolOn(app)("click", "--repeat", String(count), "--delay", String(gapMs), "1");
+}
+
+// One click on each element's centre in turn, `gapMs` apart, as a player aiming at one control
+// after another; the spots are found first, so nothing but the clicks falls between them.
+export async function xclickEach(app, elements, gapMs) {
+  const spots = [];
+  for (const element of elements) spots.push(await pointAt(app, element));
+  const steps = spots.flatMap(({ screenX, screenY }, i) => [...(i ? ["sleep", String(gapMs / 1000)] : []), "mousemove", String(screenX), String(screenY), "click", "1"]);
+  xdotoolOn(app)(...steps);
 }

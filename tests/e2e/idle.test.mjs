@@ -7,7 +7,7 @@ import { spawn } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 
-import { makeHome, startApp, waitUntil } from "./harness.mjs";
+import { makeHome, removeHome, startApp, waitUntil } from "./harness.mjs";
 
 let app;
 let driver;
@@ -92,18 +92,6 @@ test("with reduced motion asked for in the desktop's settings, the decorations n
     );
   } finally {
     await calm.stop();
-    // WebKit's helpers may still be writing their caches into HOME for a moment after they end.
-    for (let attempt = 1; ; attempt++) {
-      try {
-        fs.rmSync(home, { recursive: true, force: true });
-        break;
-      } catch (e) {
-        if (attempt === 25) {
-          console.error(`could not remove ${home}: ${e.message}`);
-          break;
-        }
-        await new Promise((resolve) => setTimeout(resolve, 200));
-      }
-    }
+    await removeHome(home);
   }
 });

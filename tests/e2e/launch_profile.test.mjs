@@ -8,7 +8,7 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 
-import { animationsSettled, installRecordingGame, makeHome, screenshot, startApp, webdriver } from "./harness.mjs";
+import { animationsSettled, installRecordingGame, makeHome, removeHome, screenshot, startApp, webdriver } from "./harness.mjs";
 
 const { By, until } = webdriver;
 
@@ -55,7 +55,7 @@ after(async () => {
   await app?.stop();
   fs.rmSync(work, { recursive: true, force: true });
   // WebKit's helpers may still be writing their caches into HOME.
-  if (home) fs.rmSync(home, { recursive: true, force: true, maxRetries: 5, retryDelay: 100 });
+  if (home) await removeHome(home);
 });
 
 const find = (xpath) => app.driver.wait(until.elementLocated(By.xpath(xpath)), 10000, `not found: ${xpath}`);

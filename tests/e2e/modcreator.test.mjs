@@ -5,7 +5,7 @@ import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
 
-import { makeHome, screenshot, startApp, webdriver } from "./harness.mjs";
+import { makeHome, removeHome, screenshot, startApp, webdriver } from "./harness.mjs";
 
 const { By, Key, until } = webdriver;
 
@@ -147,7 +147,7 @@ before(async () => {
 
 after(async () => {
   await app?.stop();
-  if (home) fs.rmSync(home, { recursive: true, force: true });
+  if (home) await removeHome(home);
 });
 
 describe("Mod Creator", () => {

@@ -12,7 +12,7 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 
-import { appBinary, installRecordingGame, makeHome, nextPressOnTheSpot, readLines, screenshot, setDialogAnswer, startApp, startFake, webdriver, signInProfile as PROFILE, signInRoutes, signInSettings } from "./harness.mjs";
+import { appBinary, installRecordingGame, makeHome, nextPressOnTheSpot, removeHome, readLines, screenshot, setDialogAnswer, startApp, startFake, webdriver, signInProfile as PROFILE, signInRoutes, signInSettings } from "./harness.mjs";
 
 const { By, Key, until } = webdriver;
 
@@ -179,7 +179,7 @@ after(async () => {
   await app?.stop();
   restoreAppVar?.();
   await fake?.close();
-  if (home) fs.rmSync(home, { recursive: true, force: true });
+  if (home) await removeHome(home);
   if (work) fs.rmSync(work, { recursive: true, force: true });
 });
 

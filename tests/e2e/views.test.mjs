@@ -11,6 +11,7 @@ import {
   makeHome,
   nextPressOnTheSpot,
   readLines,
+  removeHome,
   repoRoot,
   screenshot,
   setDialogAnswer,
@@ -263,7 +264,7 @@ after(async () => {
   const home = app?.home;
   await app?.stop();
   await fake?.close();
-  if (home) fs.rmSync(home, { recursive: true, force: true });
+  if (home) await removeHome(home);
 });
 
 describe("Profiles", () => {

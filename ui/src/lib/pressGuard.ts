@@ -1,10 +1,12 @@
 // One press, one act. A click's `detail` counts the clicks of a series (a double click gives 1,
 // then 2); keyboard activation reports 0. The later clicks of a series never act, and a pointer
-// click on the spot of an earlier pointer press, while that press's act runs or shortly after it
+// press on the spot of an earlier pointer press, while that press's act runs or shortly after it
 // changed what is under the pointer, belongs to that press: when the list closes up, a menu or a
-// dialog opens, or a new view takes the column, the next click would otherwise land on something
-// else. The spot is held for the whole page, whatever now stands there. A click after the pointer
-// moved away is a press of its own.
+// dialog opens, or a new view takes the column, the next press would otherwise land on something
+// else. The spot is held for the whole page, whatever now stands there, and every part of a press
+// on it is dropped: no focus, caret, selection, menu or act comes from it. Each dropped press holds
+// the spot a while longer, so clicking on and on acts once until the player pauses. A press after
+// the pointer moved away is a press of its own.
 import { useRef, type MouseEvent as ReactMouseEvent } from "react";
 
 /** Longer than the desktop's double-click time (GTK's default is 400 ms). */
@@ -33,36 +35,75 @@ interface Hold {
 }
 const holds = new Set<Hold>();
 
-/** Whether a pointer click lands on the spot of a press that still holds it. */
-function held(e: Click): boolean {
-  if (e.detail === 0) return false;
+/** Whether a pointer event lands on a held spot; if so, the spot is held PRESS_GUARD_MS from now. */
+function heldRenewed(e: Click): boolean {
   const t = now();
+  let held = false;
   for (const hold of holds) {
     if (t >= hold.until) holds.delete(hold);
-    else if (Math.hypot(e.screenX - hold.x, e.screenY - hold.y) <= PRESS_SPOT_PX) return true;
+    else if (Math.hypot(e.screenX - hold.x, e.screenY - hold.y) < PRESS_SPOT_PX) {
+      hold.until = Math.max(hold.until, t + PRESS_GUARD_MS);
+      held = true;
+    }
   }
-  return false;
+  return held;
 }
 
-// Capture on the window runs before React's handlers and every outside-click handler, so nothing
-// that now stands on a held spot sees the click (nor the double click it completes).
-function dropHeld(e: MouseEvent) {
-  if (!held(e)) return;
-  e.preventDefault();
+// Listeners capture on the window, so they run before React's handlers, the code editor's and every
+// outside-click handler: nothing that stands on a held spot sees the press. The press is judged where
+// it starts; the rest of it (release, click, double click, menu) follows that judgement. A press
+// begun elsewhere keeps its release, which ends what its start began (a drag, a selection), but
+// not a click or a menu on a held spot.
+const PRESS_STARTS = ["pointerdown", "mousedown"] as const;
+const PRESS_ENDS = ["pointerup", "mouseup"] as const;
+const PRESS_ACTS = ["click", "dblclick", "auxclick", "contextmenu"] as const;
+
+/** Whether the pointer press under way began on a held spot. */
+let pressDropped = false;
+/** Whether a key came after the last pointer press: a context menu then comes from the keyboard. */
+let keyLast = false;
+
+function drop(e: Event) {
+  // A cancelled pointerdown only holds back the mouse events after it, not focus or selection;
+  // the cancelled mousedown stops those.
+  if (e.type !== "pointerdown") e.preventDefault();
   e.stopImmediatePropagation();
+}
+
+function onPressStart(e: MouseEvent) {
+  keyLast = false;
+  pressDropped = heldRenewed(e);
+  if (pressDropped) drop(e);
+}
+
+function onPressEnd(e: MouseEvent) {
+  if (pressDropped) drop(e);
+}
+
+function onPressAct(e: MouseEvent) {
+  // Keyboard activation (a click of detail 0, the menu key) is never held back.
+  if ((e.type === "click" && e.detail === 0) || (e.type === "contextmenu" && keyLast)) return;
+  if (heldRenewed(e) || pressDropped) drop(e);
+}
+
+function onKey() {
+  keyLast = true;
 }
 
 let listening = false;
 function listen() {
   if (listening) return;
   listening = true;
-  window.addEventListener("click", dropHeld, true);
-  window.addEventListener("dblclick", dropHeld, true);
+  for (const type of PRESS_STARTS) window.addEventListener(type, onPressStart, true);
+  for (const type of PRESS_ENDS) window.addEventListener(type, onPressEnd, true);
+  for (const type of PRESS_ACTS) window.addEventListener(type, onPressAct, true);
+  window.addEventListener("keydown", onKey, true);
 }
 
 /** Forgets every held spot, as a fresh page would (tests render many pages in one document). */
 export function releaseHeldSpots(): void {
   holds.clear();
+  pressDropped = false;
 }
 
 /**
@@ -73,7 +114,7 @@ export function pressOnce(e: Click, act: () => unknown): void {
   if (laterClick(e)) return;
   // Key presses are never held back.
   if (e.detail === 0) return void act();
-  if (held(e)) return;
+  if (heldRenewed(e)) return;
   listen();
   const hold: Hold = { x: e.screenX, y: e.screenY, until: Infinity };
   holds.add(hold);

@@ -44,7 +44,8 @@ export default function CreateProfileDialog({ draft, filenames, onChange, onCrea
       data-testid="dialog-backdrop"
     >
       {/* Header and actions stay in view; the fields between them scroll in a short window. A form,
-          so that Enter in a field submits it. */}
+          so that Enter in a field clicks "Create profile"; that click is the one way to create, and
+          it cancels the submission. */}
       <form
         ref={panel}
         role="dialog"
@@ -52,10 +53,6 @@ export default function CreateProfileDialog({ draft, filenames, onChange, onCrea
         aria-labelledby="create-profile-title"
         tabIndex={-1}
         onClick={(e) => e.stopPropagation()}
-        onSubmit={(e) => {
-          e.preventDefault();
-          onCreate();
-        }}
         className="animate-scale-in flex max-h-full w-full max-w-lg flex-col gap-5 rounded border border-border-light bg-surface p-6"
       >
         <div className="flex shrink-0 items-center justify-between">
@@ -172,7 +169,7 @@ export default function CreateProfileDialog({ draft, filenames, onChange, onCrea
         <button
           type="submit"
           onClick={(e) => {
-            e.preventDefault();
+            e.preventDefault(); // no submission: the act is here
             pressOnce(e, onCreate);
           }}
           className="w-full shrink-0 rounded-xl bg-lime py-2.5 text-sm font-bold text-black hover:bg-lime-hover"
