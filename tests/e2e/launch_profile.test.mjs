@@ -8,7 +8,7 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 
-import { animationsSettled, installRecordingGame, makeHome, removeHome, screenshot, startApp, webdriver } from "./harness.mjs";
+import { animationsSettled, installRecordingGame, makeHome, nextPressOnTheSpot, removeHome, screenshot, startApp, webdriver } from "./harness.mjs";
 
 const { By, until } = webdriver;
 
@@ -72,13 +72,20 @@ async function click(xpath) {
   }, 10000, `could not click: ${xpath}`);
 }
 
-// Presses Launch and waits until the recording game has started and the button is back.
-async function launchAndWait(record) {
+// Launch is never `disabled` (that would drop the keyboard focus): a running launch sets aria-disabled.
+const launchReady = async () => {
   const launch = await find("//button[normalize-space(.)='Launch']");
-  await app.driver.wait(until.elementIsEnabled(launch), 10000);
-  await launch.click();
+  await app.driver.wait(async () => (await launch.getAttribute("aria-disabled")) === "false", 10000, "Launch stays busy");
+  return launch;
+};
+
+// Presses Launch and waits until the recording game has started and the button is back. The press
+// holds its spot a moment after its launch: a later press of Launch waits that moment out.
+async function launchAndWait(record) {
+  await (await launchReady()).click();
   await app.driver.wait(() => fs.existsSync(record), 60000, "the game did not record its start");
-  await app.driver.wait(until.elementIsEnabled(await find("//button[normalize-space(.)='Launch']")), 10000);
+  await launchReady();
+  await nextPressOnTheSpot();
 }
 
 test("Launch with Performance active keeps a mod and its other form byte for byte, and a name that is not UTF-8", async () => {

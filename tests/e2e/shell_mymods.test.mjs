@@ -472,7 +472,11 @@ describe("Launch", () => {
     fs.rmSync(file, { force: true });
     await clickButton("Launch");
     await app.driver.wait(() => fs.existsSync(file), 60000, "the game did not record its start");
-    await app.driver.wait(until.elementIsEnabled(await find(button("Launch"))), 10000);
+    // Back when it is no longer aria-disabled (it is never `disabled`); its press holds the spot a
+    // moment after, which a later press of Launch waits out.
+    const launch = await find(button("Launch"));
+    await app.driver.wait(async () => (await launch.getAttribute("aria-disabled")) === "false", 10000, "Launch stays busy");
+    await nextPressOnTheSpot();
     assert.equal((await app.driver.findElements(By.xpath("//div[contains(@class,'border-t')]//span[@role='alert']"))).length, 0);
     return file;
   };
