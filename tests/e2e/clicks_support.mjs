@@ -7,7 +7,7 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 
-import { installRecordingGame, makeHome, removeHome, startApp, waitUntil, webdriver } from "./harness.mjs";
+import { installRecordingGame, makeHome, reloadWithStorage, removeHome, startApp, waitUntil, webdriver } from "./harness.mjs";
 
 const { By, Key } = webdriver;
 // Double clicks 80 to 400 ms apart (GTK counts clicks up to 400 ms apart as one double click, and
@@ -48,10 +48,7 @@ export function useClicksApp(name) {
     fs.mkdirSync(storeDir(), { recursive: true });
     for (const m of MODS) fs.writeFileSync(path.join(storeDir(), `${m}.jar`), `store ${m}`);
     ctx.app = await startApp({ name, home: ctx.home });
-    await ctx.app.driver.executeScript(`localStorage.setItem("vm:onboarding.complete", "true"); localStorage.setItem("app:currentPage", "my-mods");`);
-    await ctx.app.driver.navigate().refresh();
-    // The page has started once its cards are listed; it stores the view it shows as it starts, so
-    // storage set before then may be written over.
+    await reloadWithStorage(ctx.app.driver, { "vm:onboarding.complete": "true", "app:currentPage": "my-mods" });
     await waitUntil(ctx.app.driver, async () => (await cardNames()).length === MODS.length, "the cards did not come");
   });
 

@@ -322,18 +322,7 @@ export async function startApp({ home, settings = {}, env = {}, name = "app", sc
     driver = await new webdriver.Builder().usingServer(`http://127.0.0.1:${port}`).withCapabilities(capabilities).build();
     pids.app = track(childPids(pids.driver)[0]);
 
-    // The page is up when the bridge exists and the root element has live content (markup
-    // rendered at build time keeps data-start until the page has taken it over).
-    await driver.wait(
-      () =>
-        driver.executeScript(
-          "const root = document.getElementById('root');" +
-            "return document.readyState === 'complete' && !!window.__VELMORINTH__ && !!root && " +
-            "root.childElementCount > 0 && !root.hasAttribute('data-start')",
-        ),
-      30000,
-      "the page did not come up",
-    );
+    await pageUp(driver);
     return {
       driver,
       home,
@@ -348,6 +337,35 @@ export async function startApp({ home, settings = {}, env = {}, name = "app", sc
   } catch (e) {
     await stop();
     throw e;
+  }
+}
+
+// The page is up when the bridge exists and the root element has live content (markup rendered at
+// build time keeps data-start until the page has taken it over).
+async function pageUp(driver) {
+  await driver.wait(
+    () =>
+      driver.executeScript(
+        "const root = document.getElementById('root');" +
+          "return document.readyState === 'complete' && !!window.__VELMORINTH__ && !!root && " +
+          "root.childElementCount > 0 && !root.hasAttribute('data-start')",
+      ),
+    30000,
+    "the page did not come up",
+  );
+}
+
+// Sets `items` in the page's storage and reloads the page, which then starts from them. The page
+// stores the view it shows as it starts, just after it is up: a set made in that moment is written
+// over, so it is made again until the reloaded page holds every item.
+export async function reloadWithStorage(driver, items) {
+  for (let attempt = 1; ; attempt++) {
+    await driver.executeScript("for (const [key, value] of Object.entries(arguments[0])) localStorage.setItem(key, value)", items);
+    await driver.navigate().refresh();
+    await pageUp(driver);
+    const kept = await driver.executeScript("return Object.entries(arguments[0]).every(([key, value]) => localStorage.getItem(key) === value)", items);
+    if (kept) return;
+    if (attempt === 3) throw new Error(`the page's storage does not keep ${JSON.stringify(items)}`);
   }
 }
 

@@ -8,7 +8,7 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 
-import { animationsSettled, installRecordingGame, makeHome, nextPressOnTheSpot, removeHome, screenshot, startApp, webdriver } from "./harness.mjs";
+import { animationsSettled, installRecordingGame, makeHome, nextPressOnTheSpot, reloadWithStorage, removeHome, screenshot, startApp, webdriver } from "./harness.mjs";
 
 const { By, until } = webdriver;
 
@@ -94,8 +94,7 @@ test("Launch with Performance active keeps a mod and its other form byte for byt
   const record = path.join(G, "launch-record.txt");
 
   // A player past the first-run overlay, on the Profiles view.
-  await app.driver.executeScript(`localStorage.setItem("vm:onboarding.complete", "true"); localStorage.setItem("app:currentPage", "profiles");`);
-  await app.driver.navigate().refresh();
+  await reloadWithStorage(app.driver, { "vm:onboarding.complete": "true", "app:currentPage": "profiles" });
   await (await find("//main//article[@aria-label='Performance']//button[normalize-space(.)='Active']")).click();
   assert.equal(await app.driver.executeScript("return localStorage.getItem('vm:activeProfileId')"), "performance");
 
