@@ -460,6 +460,14 @@ export const signInRoutes = Object.freeze({
 // press there comes later.
 export const nextPressOnTheSpot = () => new Promise((resolve) => setTimeout(resolve, 600));
 
+// Waits until Launch is free again and answers it: a launch under way marks it aria-disabled, never
+// `disabled` (which would drop the keyboard focus), so `until.elementIsEnabled` cannot tell.
+export async function launchFree(driver) {
+  const launch = await driver.wait(webdriver.until.elementLocated(webdriver.By.xpath("//button[normalize-space(.)='Launch']")), 10000, "no Launch button");
+  await driver.wait(async () => (await launch.getAttribute("aria-disabled")) === "false", 10000, "Launch stays busy");
+  return launch;
+}
+
 // Real clicks from the X server, with xdotool on the app's display.
 const xdotoolOn = (app) => (...args) => execFileSync("xdotool", args, { env: { ...process.env, DISPLAY: app.display }, encoding: "utf8" });
 

@@ -8,7 +8,7 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 
-import { animationsSettled, installRecordingGame, makeHome, nextPressOnTheSpot, reloadWithStorage, removeHome, screenshot, startApp, webdriver } from "./harness.mjs";
+import { animationsSettled, installRecordingGame, launchFree, makeHome, nextPressOnTheSpot, reloadWithStorage, removeHome, screenshot, startApp, webdriver } from "./harness.mjs";
 
 const { By, until } = webdriver;
 
@@ -72,19 +72,12 @@ async function click(xpath) {
   }, 10000, `could not click: ${xpath}`);
 }
 
-// Launch is never `disabled` (that would drop the keyboard focus): a running launch sets aria-disabled.
-const launchReady = async () => {
-  const launch = await find("//button[normalize-space(.)='Launch']");
-  await app.driver.wait(async () => (await launch.getAttribute("aria-disabled")) === "false", 10000, "Launch stays busy");
-  return launch;
-};
-
 // Presses Launch and waits until the recording game has started and the button is back. The press
 // holds its spot a moment after its launch: a later press of Launch waits that moment out.
 async function launchAndWait(record) {
-  await (await launchReady()).click();
+  await (await launchFree(app.driver)).click();
   await app.driver.wait(() => fs.existsSync(record), 60000, "the game did not record its start");
-  await launchReady();
+  await launchFree(app.driver);
   await nextPressOnTheSpot();
 }
 

@@ -12,7 +12,7 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 
-import { appBinary, installRecordingGame, makeHome, nextPressOnTheSpot, removeHome, readLines, screenshot, setDialogAnswer, startApp, startFake, webdriver, signInProfile as PROFILE, signInRoutes, signInSettings } from "./harness.mjs";
+import { appBinary, installRecordingGame, launchFree, makeHome, nextPressOnTheSpot, removeHome, readLines, screenshot, setDialogAnswer, startApp, startFake, webdriver, signInProfile as PROFILE, signInRoutes, signInSettings } from "./harness.mjs";
 
 const { By, Key, until } = webdriver;
 
@@ -472,10 +472,8 @@ describe("Launch", () => {
     fs.rmSync(file, { force: true });
     await clickButton("Launch");
     await app.driver.wait(() => fs.existsSync(file), 60000, "the game did not record its start");
-    // Back when it is no longer aria-disabled (it is never `disabled`); its press holds the spot a
-    // moment after, which a later press of Launch waits out.
-    const launch = await find(button("Launch"));
-    await app.driver.wait(async () => (await launch.getAttribute("aria-disabled")) === "false", 10000, "Launch stays busy");
+    // Its press holds the spot a moment after the launch, which a later press of Launch waits out.
+    await launchFree(app.driver);
     await nextPressOnTheSpot();
     assert.equal((await app.driver.findElements(By.xpath("//div[contains(@class,'border-t')]//span[@role='alert']"))).length, 0);
     return file;
